@@ -1,0 +1,67 @@
+#include "frame/error_handler.h"
+
+#include <vector>
+
+#include "frame/field_input.h"
+#include "frame/globals.h"
+#include "frame/number_text.h"
+#include "platform/screen.h"
+
+namespace {
+
+enum class ErrorAction { end, retry, restart };
+
+struct ErrorEntry {
+  int number;
+  std::vector<const char*> lines;
+  ErrorAction action;
+};
+
+// The texts and actions by error number.
+const std::vector<ErrorEntry> errorTable = {
+    {62,
+     {" File too short:", " It is likely that the SETUP.PAR file is DAMAGED on the disk.",
+      " Re-run CONFIG.EXE and try again!"},
+     ErrorAction::end},
+    {53,
+     {" File not found:", " Either the SETUP.PAR or the MS_SKED file is NOT found on the disk.",
+      " Correct this situation and try again!"},
+     ErrorAction::end},
+    {25, {" Device fault:", " Turn the printer ON and ON LINE, then try again!"},
+     ErrorAction::restart},
+    {27, {" Printer out of paper. Correct problem!"}, ErrorAction::retry},
+    {71, {" Disk not ready!"}, ErrorAction::retry},
+    {72, {" Media error:", " A bad disk!"}, ErrorAction::retry},
+    {14, {" Out of string space!"}, ErrorAction::end},
+    {11, {" Division by zero in some formula!"}, ErrorAction::end},
+    {5, {" Illegal function call has occurred"}, ErrorAction::end},
+};
+
+// The program's end after an error shows nothing more and writes no log line; its exit
+// code tells a calling script that it failed.
+constexpr int exitCodeAfterError = 1;
+
+}  // namespace
+
+void errorHandler(int number) {
+  pc::cls();
+  g.errorCode = number;
+  ErrorAction action = ErrorAction::restart;
+  bool listed = false;
+  for (const ErrorEntry& e : errorTable) {
+    if (e.number != number) continue;
+    for (const char* line : e.lines) pc::printLine(line);
+    action = e.action;
+    listed = true;
+  }
+  if (!listed) pc::printLine(" An error#" + numberPrintText(number) + " has occurred :");
+  waitForKey();
+  switch (action) {
+    case ErrorAction::retry:
+      return;
+    case ErrorAction::restart:
+      throw pc::RestartFromStep{1};
+    case ErrorAction::end:
+      throw pc::EndProgram{exitCodeAfterError};
+  }
+}

@@ -1,0 +1,90 @@
+// The global record of velkora: every variable shared between the modes, under the name
+// the system gives it, grouped by the subsystem that owns it. "Clear all variables" is
+// g = Globals{}. Texts hold code page 437 bytes. Integers that were 16-bit stay int16_t
+// where their wrap-around matters; reals that were single precision are float.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+struct MajorShower {
+  std::string name;        // shower name
+  double solarLongitude;   // of the peak, degrees, equinox 1950
+  std::string duration;    // of the activity, shown as is
+  std::string accuracy;    // of the prediction, shown as is (CP437 241 is the plus-minus sign)
+  double searchMonth;      // month of the date the prediction searches from
+  int searchDay;           // day of that date
+  std::string rate;        // visual rate, meteors per hour, shown as is
+  double velocity;         // entry velocity, km/s
+};
+
+struct Globals {
+  // --- Station record, read from setup.par (station_parameters.cpp) ---
+  std::string ownLocator;          // own 6-character Maidenhead locator
+  float ownLongitudeDeg = 0;       // degrees, east positive
+  float ownLatitudeDeg = 0;        // degrees, north positive
+  std::string storedCall;          // own callsign as stored
+  std::string storedCwId;          // CW identification as stored; "-" means none
+  float periodMinutes = 0;         // period length as stored: 1, 2, 2.5 or 5
+  int msgSpeedLpm = 0;             // message Morse speed, letters per minute
+  float loopCalibration = 0;       // timing-loop calibration; 10.5 is the reference
+  int keyingComNumber = 0;         // 1 = first serial port, else the second
+  std::string screenType;          // "VGA", "CGA" or any other text (plain text screens)
+  int idSpeedLpm = 0;              // identification Morse speed, letters per minute
+  std::string logSwitch;           // "ON" writes ms_log; changed in place by the parameter screen
+  // derived as soon as the file is read
+  int keyingPort = 0;              // 0x3FC for COM1, else 0x2FC
+  float ownLongitudeWestRad = 0;   // own longitude in radians, west positive
+  float ownLatitudeRad = 0;        // own latitude in radians
+  int startSpeedLpm = 0;           // msgSpeedLpm as read at start-up (the sked editor reads it)
+
+  // --- Program frame ---
+  int runState = -3;               // -3 outside a transmit run; -2..1 its stages; 1 = keyed
+  std::string lastKey;             // last menu key, upper-cased; "\0" + scan for extended
+  float currentYear = 0;           // year of the system date at start-up
+  int errorCode = 0;               // number of the last trapped error
+  std::array<MajorShower, 13> majorShowers{};  // slots 1..12; slot 0 stays empty
+  std::array<std::string, 41> morseTable{};    // Morse patterns, index 0..40
+  std::array<char, 41> morseChars{};           // the characters of those patterns
+  std::array<int16_t, 49> halfHourTable{};     // one entry per half hour, 0..48
+  float halfHourNow = 0;           // the last halfHourOfDay reading, read by the graphics
+
+  // --- Working values of one operating run (the starting-parameter screen) ---
+  std::string myCall;              // callsign for this run, upper case
+  std::string cwId;                // identification for this run, upper case
+  float runPeriodMinutes = 0;      // 1, 2, 2.5 or 5
+  int periodCode = 0;              // runPeriodMinutes as a whole number, 2.5 coded as 3
+  std::string skedStartTime;       // "HH:MM:SS" the run is to start at, or empty
+  std::string qrtTime;             // "HH:MM:SS" the run is to stop at, or empty
+  std::string autoSequencer;       // "ON" or "OFF"
+  int manualMode = 0;              // 1 when autoSequencer is "OFF"
+
+  // --- Shared input state of the field-input routines ---
+  int fieldRow = 0;                // screen row of the entry
+  int fieldStartCol = 0;           // first column of the entry
+  int fieldEndCol = 0;             // column at which a text entry ends
+  int fieldKind = 0;               // 0 free text, 1 number with dash, 2 number, 3 time
+  std::string fieldText;           // result of the text entry
+  int cursorCol = 0;               // current column of the time entry
+  std::string timeText;            // characters typed so far in the time entry
+  int clockSetActive = 0;          // 1 while the transmit screen's clock entry polls
+
+  // --- Contact values ---
+  std::string hisCall;             // the other station's callsign
+  std::string hisLocator;          // the other station's locator, or empty
+  int hisLocatorKnown = 0;         // 1 when hisLocator may be used for the path
+  int locatorNotFound = 0;         // 1 when locatorFromSkedLine found none
+  std::string skedLine;            // the schedule line taken over from the sked editor
+  std::string skedDate;            // date of that sked
+  std::string lastPathCall;        // call whose path was computed last
+
+  // --- Values the transmit mode provides to the run log ---
+  int periodNumber = 0;            // number of the current period
+  std::string txStartTime;         // "hh:mm:ss" at the start of the transmit period
+  std::string messageHistory;      // message sent in the period with its changes
+  std::string receivedText;        // what the operator typed as received
+  std::string startAnswer;         // "Y" when this station transmits first
+};
+
+extern Globals g;

@@ -1,0 +1,69 @@
+// velkora: the meteor-scatter station program. Runs in the current directory, the station
+// folder holding setup.par, MS_SKED, ms_log and the optional velkora.conf.
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "frame/run_log.h"
+#include "frame/startup.h"
+#include "platform/backends.h"
+#include "platform/control.h"
+#include "platform/delay.h"
+#include "platform/keying.h"
+#include "platform/settings.h"
+
+namespace {
+
+// What the old screen kept after the program: the farewell line stays on the terminal.
+void leaveFarewellLine() {
+  if (farewellLine.empty()) return;
+  std::string shown;
+  for (char c : farewellLine)
+    if (c != '\0') shown += c;
+  std::printf("%s\n", shown.c_str());
+}
+
+}  // namespace
+
+int main() {
+  try {
+    pc::platformSettings() = pc::loadPlatformSettings(pc::settingsFileName);
+  } catch (const pc::SettingsError& e) {
+    std::fprintf(stderr, "velkora: %s\n", e.what());
+    return 2;
+  }
+  const pc::PlatformSettings& settings = pc::platformSettings();
+  pc::setCountRate(settings.countRate);
+  try {
+    pc::openKeyingPorts(settings.com1, settings.com2);
+  } catch (const pc::DeviceError&) {
+    std::fprintf(stderr, "velkora: cannot open the keying port (com1 = %s, com2 = %s)\n",
+                 settings.com1.c_str(), settings.com2.c_str());
+    return 2;
+  }
+  int code = 0;
+  std::string failure;
+  {
+    std::unique_ptr<pc::Backend> display = pc::makeBackend(settings.display);
+    if (!display) {
+      std::fprintf(stderr, "velkora: no display of the kind \"%s\" is built in\n",
+                   settings.display.c_str());
+      pc::closeKeyingPorts();
+      return 2;
+    }
+    pc::useBackend(display.get());
+    try {
+      code = runVelkora();
+    } catch (const std::exception& e) {
+      failure = e.what();
+      code = 3;
+    }
+    // The key goes up before anything else, whatever ended the program.
+    pc::closeKeyingPorts();
+    pc::useBackend(nullptr);
+  }
+  if (!failure.empty()) std::fprintf(stderr, "velkora: %s\n", failure.c_str());
+  leaveFarewellLine();
+  return code;
+}

@@ -1,0 +1,135 @@
+#include "frame/main_menu.h"
+
+#include <sstream>
+#include <vector>
+
+#include "frame/escape_traps.h"
+#include "frame/globals.h"
+#include "frame/text_case.h"
+#include "frame/parameter_screen.h"
+#include "frame/run_log.h"
+#include "frame/welcome_background.h"
+#include "frame/welcome_picture.h"
+#include "platform/control.h"
+#include "platform/delay.h"
+#include "platform/keyboard.h"
+#include "platform/keys.h"
+#include "platform/screen.h"
+#include "platform/settings.h"
+#include "platform/shell.h"
+
+namespace {
+
+struct MenuLine {
+  int row, col, colour;
+  const char* text;
+};
+
+// The welcome screen's text: row, column, colour, text.
+const MenuLine menuLines[] = {
+    {13, 22, 7, "edit log <L>"},
+    {15, 18, 7, "edit  skeds <Insert>"},
+    {17, 15, 7, "m e t e o r  p e a k s <P>"},
+    {19, 10, 7, "g  r  a  d  i  e  n  t  s .  .  .<G>"},
+    {21, 5, 7, "C  W     M   S    t   r  a  n  s  m  i  t  <C>"},
+    {23, 2, 14, "welcome to   VELKORA  V4.11"},
+};
+
+// How long a message of the command shell stays readable before the menu returns.
+constexpr double shellMessageSeconds = 2.0;
+
+bool vga() { return g.screenType == "VGA"; }
+
+// What the modes that come back to the menu leave behind them.
+void redrawAfterMode(bool clearFirst) {
+  if (clearFirst) {
+    pc::cls();
+    pc::color(7, 0);
+  }
+  welcomeBackground();
+  if (vga()) drawWelcomePicture();
+  drawMenu();
+}
+
+std::vector<std::string> editorCommand() {
+  std::istringstream words(pc::platformSettings().editor);
+  std::vector<std::string> argv;
+  for (std::string w; words >> w;) argv.push_back(w);
+  argv.push_back(runLogFileName);
+  return argv;
+}
+
+[[noreturn]] void editLog() {
+  pc::screenMode(pc::ScreenMode::text80);
+  if (pc::runProgram(editorCommand()) == 127) pc::sleepSeconds(shellMessageSeconds);
+  pc::color(0, 0);
+  throw pc::RestartFromStep{5};
+}
+
+void dispatch(MenuAction action) {
+  switch (action) {
+    case MenuAction::meteorPeaks:  // the peak prediction comes with the sked editor
+      redrawAfterMode(true);
+      break;
+    case MenuAction::editSkeds:  // the sked editor is not built yet
+      redrawAfterMode(false);
+      break;
+    case MenuAction::gradients:  // the planning screens are not built yet
+      redrawAfterMode(false);
+      break;
+    case MenuAction::transmit:  // until the transmit mode exists: its parameter screen
+      startingParameterScreen();
+      redrawAfterMode(true);
+      break;
+    case MenuAction::quit:
+      abortProgram();
+      break;
+    case MenuAction::editLog:
+      editLog();
+    case MenuAction::none:
+      break;
+  }
+}
+
+}  // namespace
+
+MenuAction menuActionFor(const std::string& key) {
+  if (key == "P") return MenuAction::meteorPeaks;
+  if (key == pc::extendedCode(pc::scan::insert)) return MenuAction::editSkeds;
+  if (key == "G") return MenuAction::gradients;
+  if (key == "C") return MenuAction::transmit;
+  if (key == "Q") return MenuAction::quit;
+  if (key == "L") return MenuAction::editLog;
+  return MenuAction::none;
+}
+
+void drawMenu() {
+  for (const MenuLine& l : menuLines) {
+    pc::locate(l.row, l.col);
+    pc::color(l.colour);
+    pc::printLine(l.text);
+  }
+}
+
+void showWelcomeAndMenu() {
+  pc::cls();
+  welcomeBackground();
+  if (vga()) {
+    setEscapeTraps(pc::TrapState::off);
+    drawWelcomePicture();
+    drawMenu();
+    meteorAnimation();
+    setEscapeTraps(pc::TrapState::on);
+    dispatch(menuActionFor(g.lastKey));
+  } else {
+    drawMenu();
+  }
+  for (;;) {
+    MenuAction action = MenuAction::none;
+    while (action == MenuAction::none) {
+      g.lastKey = upperCasedKey(pc::inkey());
+      action = menuActionFor(g.lastKey);
+    }
+    dispatch(action);
+  }
+}

@@ -1,0 +1,14 @@
+// The welcome screen, which is also the main menu: five choices on a diagonal.
+#pragma once
+
+#include <string>
+
+// What a menu key starts.
+enum class MenuAction { none, meteorPeaks, editSkeds, gradients, transmit, quit, editLog };
+
+MenuAction menuActionFor(const std::string& upperCasedKey);
+
+void drawMenu();
+// Start-up step 10: the welcome screen, then the menu loop; never returns (the modes
+// leave through RestartFromStep or EndProgram).
+[[noreturn]] void showWelcomeAndMenu();

@@ -1,0 +1,53 @@
+// A back end realises the PC for the program: it renders the screen model, delivers keys,
+// keeps time, sounds tones and hands the screen to outside programs. Back ends are chosen
+// by name from a small table (backends.h); only main() and the tests choose one.
+//
+// Who calls what: the platform procedures (screen.h, keyboard.h, delay.h, ...) call the
+// back end in force; subsystems never see it. All times are microseconds of the back end's
+// clock, which counts from 1970-01-01 00:00 UTC (a virtual clock in the headless back end).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/keys.h"
+#include "platform/screen.h"
+
+namespace pc {
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual const char* name() const = 0;
+
+  // Shows the model. Called at poll points when the model changed.
+  virtual void present(const ScreenModel& model) = 0;
+  // Takes one key that has arrived, without waiting; false when there is none.
+  virtual bool pollKey(KeyEvent& key) = 0;
+  // True once the display has gone away (terminal hang-up, window closed).
+  virtual bool closed() = 0;
+
+  virtual int64_t nowMicros() = 0;
+  // Lets up to `micros` pass: a real back end sleeps (and spins the last stretch so a
+  // deadline is met within microseconds); the headless back end advances its clock.
+  virtual void pass(int64_t micros) = 0;
+
+  // Starts a tone (silence for 0 Hz); it sounds until the next call.
+  virtual void tone(double frequencyHz) = 0;
+  virtual void bell() = 0;
+
+  // Hands the display to an outside program and waits for it: exit status, or 127 when it
+  // cannot be started.
+  virtual int runProgram(const std::vector<std::string>& argv) = 0;
+};
+
+Backend& backend();
+void useBackend(Backend* backend);
+
+// A poll point: takes the keys that have arrived (offering each to the key traps first),
+// renders the model when it changed, ends the program when the display has gone, and
+// runs the handlers of fired traps.
+void pollPoint();
+
+}  // namespace pc

@@ -1,0 +1,24 @@
+// The PC clock and calendar. The program's clock is the system clock plus a program-local
+// offset: setting the time of day changes what the program reads, needs no privileges and
+// leaves the system clock alone. Reading the clock in a loop counts as an idle poll
+// (see keyboard.h), so a loop that waits for a clock value does not spin a core.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace pc {
+
+std::string dateText();  // "mm-dd-yyyy"
+std::string timeText();  // "hh:mm:ss"
+double timer();          // seconds since midnight, with the fraction
+
+// Sets the time of day from "hh:mm:ss"; the date follows. False for a malformed text.
+bool setTimeOfDay(const std::string& hhmmss);
+
+// The program's clock in microseconds since 1970-01-01 00:00 of the clock's zone.
+int64_t clockMicros();
+// Drops the program-local offset (start of a program run, tests).
+void resetClockOffset();
+
+}  // namespace pc

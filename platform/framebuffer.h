@@ -1,0 +1,27 @@
+// The pixel side of the screen model, used by screen.cpp to keep the frame buffer of the
+// graphics modes in step with the text grid. Text is drawn from an 8 x 14 font on the
+// 640 x 350 screen and from an 8 x 8 font on the 320 x 200 screen.
+#pragma once
+
+#include "platform/screen.h"
+
+namespace pc {
+
+// Sizes the frame buffer for model.mode (empty on the text screen), resets the palette
+// and the viewport.
+void framebufferReset(ScreenModel& model);
+// Fills the whole frame buffer with attribute 0.
+void framebufferClear(ScreenModel& model);
+// Draws the character of one text cell: the cell's box in attribute 0, the glyph in its fg.
+void framebufferDrawCell(ScreenModel& model, int row, int col);
+// Moves the pixels of text rows 2..25 up one row and clears the last row.
+void framebufferScrollText(ScreenModel& model);
+// The background colour of the graphics screens: palette entry 0 becomes the EGA colour
+// of text colour `colour`, so the whole background changes, as on the old card.
+void framebufferSetBackground(ScreenModel& model, int colour);
+
+// Cell size in pixels of the mode's text grid.
+int cellWidth(const ScreenModel& model);
+int cellHeight(const ScreenModel& model);
+
+}  // namespace pc

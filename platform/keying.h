@@ -1,0 +1,25 @@
+// The transmitter keying line: the modem-control register of COM1 (0x3FC) or COM2 (0x2FC).
+// Bit 0 is DTR, bit 1 is RTS; 3 keys down, 0 keys up. Nothing else of the port is touched.
+// What stands behind each port is a setting (settings.h): a serial device, whose DTR and
+// RTS lines are set with the modem-control ioctls, a trace file, or nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace pc {
+
+inline constexpr int com1ModemControl = 0x3FC;
+inline constexpr int com2ModemControl = 0x2FC;
+
+// Writes the register; a write to any other address, or to a port with nothing behind it,
+// has no effect, as on the old PC.
+void portOut(int address, uint8_t value);
+
+// Opens what the settings put behind COM1 and COM2. Throws DeviceError on a device that
+// cannot be opened.
+void openKeyingPorts(const std::string& com1, const std::string& com2);
+// Drops DTR and RTS on both ports and closes them; every end of the program runs it.
+void closeKeyingPorts();
+
+}  // namespace pc

@@ -1,0 +1,103 @@
+#include "platform/settings.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+namespace pc {
+
+namespace {
+
+std::string trim(const std::string& s) {
+  size_t a = s.find_first_not_of(" \t\r");
+  if (a == std::string::npos) return "";
+  size_t b = s.find_last_not_of(" \t\r");
+  return s.substr(a, b - a + 1);
+}
+
+[[noreturn]] void bad(const std::string& file, int line, const std::string& key,
+                      const std::string& why) {
+  throw SettingsError(file + ":" + std::to_string(line) + ": " + key + ": " + why);
+}
+
+bool hasPrefix(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+// A device behind a serial port: none, memory, serial:PATH or trace:PATH.
+bool validPortDevice(const std::string& v) {
+  return v == "none" || v == "memory" || (hasPrefix(v, "serial:") && v.size() > 7) ||
+         (hasPrefix(v, "trace:") && v.size() > 6);
+}
+
+bool validPrinter(const std::string& v) {
+  return v == "memory" || (hasPrefix(v, "command:") && v.size() > 8) ||
+         (hasPrefix(v, "device:") && v.size() > 7) || (hasPrefix(v, "file:") && v.size() > 5);
+}
+
+void apply(PlatformSettings& s, const std::string& key, const std::string& value,
+           const std::string& file, int line) {
+  if (key == "display") {
+    if (value != "auto" && value != "terminal" && value != "window")
+      bad(file, line, key, "must be auto, terminal or window, not \"" + value + "\"");
+    s.display = value;
+  } else if (key == "com1" || key == "com2") {
+    if (!validPortDevice(value))
+      bad(file, line, key, "must be none, serial:DEVICE or trace:FILE, not \"" + value + "\"");
+    (key == "com1" ? s.com1 : s.com2) = value;
+  } else if (key == "editor") {
+    if (value.empty()) bad(file, line, key, "names no program");
+    s.editor = value;
+  } else if (key == "printer") {
+    if (!validPrinter(value))
+      bad(file, line, key,
+          "must be command:PROGRAM, device:DEVICE or file:PATH, not \"" + value + "\"");
+    s.printer = value;
+  } else if (key == "drive_a") {
+    if (value.empty()) bad(file, line, key, "names no folder");
+    s.driveA = value;
+  } else if (key == "count_rate") {
+    double rate = 0;
+    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), rate);
+    if (ec != std::errc() || end != value.data() + value.size() || !(rate >= 1000 && rate <= 1e8))
+      bad(file, line, key, "must be a number of counts per second from 1000 to 100000000, not \"" +
+                               value + "\"");
+    s.countRate = rate;
+  } else if (key == "clock") {
+    if (value != "utc" && value != "local")
+      bad(file, line, key, "must be utc or local, not \"" + value + "\"");
+    s.clock = value;
+  } else {
+    bad(file, line, key, "is not a setting (display, com1, com2, editor, printer, drive_a, "
+                         "count_rate, clock)");
+  }
+}
+
+}  // namespace
+
+PlatformSettings parsePlatformSettings(const std::string& text, const std::string& fileName) {
+  PlatformSettings s;
+  std::istringstream in(text);
+  std::string raw;
+  for (int lineNo = 1; std::getline(in, raw); ++lineNo) {
+    std::string line = trim(raw);
+    if (line.empty() || line[0] == '#') continue;
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) bad(fileName, lineNo, line, "expected key = value");
+    apply(s, trim(line.substr(0, eq)), trim(line.substr(eq + 1)), fileName, lineNo);
+  }
+  return s;
+}
+
+PlatformSettings loadPlatformSettings(const std::string& path) {
+  std::ifstream file(path);
+  if (!file) return PlatformSettings{};
+  std::ostringstream text;
+  text << file.rdbuf();
+  return parsePlatformSettings(text.str(), path);
+}
+
+PlatformSettings& platformSettings() {
+  static PlatformSettings settings;
+  return settings;
+}
+
+}  // namespace pc

@@ -1,0 +1,17 @@
+#pragma once
+// The walk of the DOS block chain into the block table.
+#include <cstdint>
+
+#include "platform/dos/guest_memory.h"
+#include "release/block_table.h"
+
+namespace release {
+
+enum class ChainWalk { Complete, Corrupted, TooManyBlocks };
+
+// Walks from the header at firstSeg to the 'Z' header. The walk is bounded:
+// at most kMaxBlocks entries, and one pass through the segments while it
+// looks for the first good header.
+ChainWalk walkBlockChain(const dospc::GuestMemory& mem, uint16_t firstSeg, BlockTable& table);
+
+}  // namespace release

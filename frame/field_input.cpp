@@ -3,6 +3,7 @@
 #include <string>
 
 #include "frame/globals.h"
+#include "frame/text_case.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
@@ -135,8 +136,6 @@ bool textFieldIsFull(int col) {
 // A numeric field takes "-", ".", "/" and the digits.
 bool numericCharacter(int code) { return code >= 45 && code <= 57; }
 
-char upperCased(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
-
 }  // namespace
 
 void timeEntry() {
@@ -215,11 +214,8 @@ void fieldEntry() {
 }
 
 void waitForKey() {
-  do {
-    std::string key = pc::inkey();
-    // Only an ordinary key is upper-cased: the scan code of an extended key stays as it is
-    // (Ctrl+Left, scan 115 "s", must not turn into Delete, scan 83 "S").
-    if (key.size() == 1) key[0] = upperCased(key[0]);
-    g.lastKey = key;
-  } while (g.lastKey.empty());
+  // An extended key keeps its scan code: Ctrl+Left (scan 115, "s") must not become
+  // Delete (scan 83, "S").
+  do g.lastKey = upperCasedKey(pc::inkey());
+  while (g.lastKey.empty());
 }

@@ -7,6 +7,7 @@
 
 #include "frame/field_input.h"
 #include "frame/globals.h"
+#include "frame/text_case.h"
 #include "frame/number_text.h"
 #include "platform/keyboard.h"
 #include "platform/keys.h"
@@ -97,12 +98,6 @@ void printAt(int row, int col, std::string_view text) {
 }
 void printAt(const Placed& p) { printAt(p.row, p.col, p.text); }
 void blanksAt(int row, int col, int count) { printAt(row, col, std::string(count, ' ')); }
-
-std::string upperCased(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return text;
-}
 
 void drawLabel(int field) {
   const FieldLabel& f = fieldLabels[field];

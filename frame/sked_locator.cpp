@@ -1,6 +1,7 @@
 #include "frame/sked_locator.h"
 
 #include "frame/globals.h"
+#include "frame/text_case.h"
 
 namespace {
 
@@ -8,12 +9,6 @@ constexpr size_t locatorLength = 6;
 
 bool isLetter(char c) { return c >= 'A' && c <= 'Z'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string upperCased(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return text;
-}
 
 // Letter, letter, digit, digit, letter, letter; the candidate is already upper-cased.
 bool looksLikeLocator(const std::string& c) {

@@ -84,5 +84,6 @@ std::string inkey() {
 
 void pushKey(const KeyEvent& key) { inputQueue.push_back(key); }
 void clearKeyQueue() { inputQueue.clear(); }
+size_t pendingKeyCount() { return inputQueue.size(); }
 
 }  // namespace pc

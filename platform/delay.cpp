@@ -12,7 +12,9 @@ namespace pc {
 namespace {
 
 double ratePerSecond = defaultCountRate;
-double chainDeadline = 0;  // backend microseconds, fractional so no rounding accumulates
+// Backend microseconds with their fraction; long double, because a double holding the
+// microseconds since 1970 resolves only an eighth of a microsecond.
+long double chainDeadline = 0;
 
 // Longest stretch a delay lets pass between two poll points, so a trap fires inside a
 // long Morse element within a millisecond.
@@ -20,14 +22,14 @@ constexpr int64_t pollSliceMicros = 1'000;
 // A chain whose deadline lies further back than this was paused: start again from now.
 constexpr double chainSlackMicros = 2'000;
 
-void waitForBackendTime(double deadline) {
+void waitForBackendTime(long double deadline) {
   Backend& b = backend();
   for (;;) {
     pollPoint();
     int64_t now = b.nowMicros();
-    double left = deadline - double(now);
+    long double left = deadline - (long double)now;
     if (left <= 0) return;
-    b.pass(std::min<int64_t>(pollSliceMicros, int64_t(std::ceil(left))));
+    b.pass(std::min<int64_t>(pollSliceMicros, int64_t(std::ceil((double)left))));
   }
 }
 
@@ -46,21 +48,26 @@ double countRate() { return ratePerSecond; }
 
 void delayCounts(double counts) {
   noteBusy();
-  double now = double(backend().nowMicros());
-  if (chainDeadline < now - chainSlackMicros) chainDeadline = now;
-  chainDeadline += countsToMicros(counts);
-  waitForBackendTime(chainDeadline);
+  long double now = backend().nowMicros();
+  // The chain goes on from the last deadline unless it was paused, or the clock went back
+  // (a deadline ahead of now is left only by a delay that a nested one, run by a key trap
+  // inside it, replaced).
+  bool chained = chainDeadline <= now && chainDeadline >= now - chainSlackMicros;
+  long double deadline = (chained ? chainDeadline : now) + countsToMicros(counts);
+  chainDeadline = deadline;
+  waitForBackendTime(deadline);
+  chainDeadline = deadline;
 }
 
 void sleepSeconds(double seconds) {
   noteBusy();
-  waitForBackendTime(double(backend().nowMicros()) + seconds * 1e6);
+  waitForBackendTime((long double)backend().nowMicros() + seconds * 1e6);
 }
 
 void waitUntilMicros(int64_t deadline) {
   // The deadline is on the program's clock; the back end's clock differs by the offset.
   int64_t shift = clockMicros() - backend().nowMicros();
-  waitForBackendTime(double(deadline - shift));
+  waitForBackendTime((long double)(deadline - shift));
 }
 
 }  // namespace pc

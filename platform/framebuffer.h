@@ -24,4 +24,14 @@ void framebufferSetBackground(ScreenModel& model, int colour);
 int cellWidth(const ScreenModel& model);
 int cellHeight(const ScreenModel& model);
 
+// Added with the frame buffer (for graphics.cpp, the back ends and tests):
+// The EGA colour number of an attribute after a mode set: 0,1,2,3,4,5,20,7,56..63 on the
+// 640 x 350 screen; black, cyan, magenta, white (0, 59, 61, 63) for 0..3 on 320 x 200.
+uint8_t defaultPaletteEntry(ScreenMode mode, int attribute);
+// The attributes a mode has, as a bit mask: 15, or 3 on the 320 x 200 screen. Drawing
+// colours and text colours are reduced with it.
+int attributeMask(const ScreenModel& model);
+// What an attribute shows now, through the palette, as 0xRRGGBB.
+uint32_t attributeRgb(const ScreenModel& model, int attribute);
+
 }  // namespace pc

@@ -3,6 +3,7 @@
 // trap (keytraps.h) never reach it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/keys.h"
@@ -17,5 +18,7 @@ std::string inkey();
 // Puts a key at the end of the input queue, as if it had been typed (tests, traps).
 void pushKey(const KeyEvent& key);
 void clearKeyQueue();
+// Keys typed and not yet read.
+size_t pendingKeyCount();
 
 }  // namespace pc

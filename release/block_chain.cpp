@@ -17,7 +17,6 @@ static bool record(const GuestMemory& mem, uint16_t seg, BlockTable& table) {
 ChainWalk walkBlockChain(const GuestMemory& mem, uint16_t firstSeg, BlockTable& table) {
   table = BlockTable{};
   uint16_t seg = firstSeg;
-  uint32_t paragraphsSkipped = 0;
   for (;;) {
     const uint8_t signature = peek8(mem, seg, kMcbSignatureOffset);
     if (signature == kMcbLast && table.blockCount > 0)
@@ -28,8 +27,8 @@ ChainWalk walkBlockChain(const GuestMemory& mem, uint16_t firstSeg, BlockTable& 
       if (!record(mem, seg, table)) return ChainWalk::TooManyBlocks;
       seg = next;
     } else if (table.blockCount == 0) {
-      // Not yet in the chain: try the next paragraph, once round the segments at most.
-      if (++paragraphsSkipped > 0xFFFF) return ChainWalk::Corrupted;
+      // Not yet in the chain: try the next paragraph. This ends: were every paragraph an 'M',
+      // every next header would be one too.
       seg = uint16_t(seg + 1);
     } else {
       seg = next;  // the broken header ends the walk on the next round

@@ -10,7 +10,7 @@ namespace release {
 enum class ChainWalk { Complete, Corrupted, TooManyBlocks };
 
 // Walks from the header at firstSeg to the 'Z' header. The walk is bounded:
-// at most kMaxBlocks entries, and one pass through the segments while it
+// at most kMaxBlocks entries, and fewer than 65536 paragraphs tried while it
 // looks for the first good header.
 ChainWalk walkBlockChain(const dospc::GuestMemory& mem, uint16_t firstSeg, BlockTable& table);
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/keyboard.h"
+
 namespace pc {
 
 namespace {
@@ -53,12 +55,16 @@ void HeadlessBackend::keysWhenText(const std::string& text, const std::string& t
   }
 }
 
-void HeadlessBackend::present(const ScreenModel&) { ++presents; }
+void HeadlessBackend::present(const ScreenModel& model) {
+  ++presents;
+  if (onPresent) onPresent(model);
+}
 
 bool HeadlessBackend::triggered(const Entry& e) const {
   switch (e.kind) {
     case Entry::afterPrevious:
-      return true;
+      // A typist waits until the program has read the key before: one key at a time.
+      return pendingKeyCount() == 0;
     case Entry::atTime:
       return now_ >= e.atMicros;
     case Entry::whenText:

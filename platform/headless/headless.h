@@ -3,7 +3,8 @@
 // (screen.h); keying and printing go to the "memory" devices (keying.h, printer.h).
 //
 // The key script runs in order: each entry waits for its trigger (a virtual time, or a
-// text appearing on the screen) after the entry before it has been delivered. When the
+// text appearing on the screen) after the entry before it has been delivered; a plain
+// key() also waits until the program has read the keys before it, as a typist would. When the
 // script has run out, or a trigger has not come for idleLimit virtual seconds, the next
 // poll throws ScriptEnded, so a scenario never hangs.
 #pragma once
@@ -46,6 +47,9 @@ class HeadlessBackend : public Backend {
 
   // What an outside program does when the program runs it (default: exit status 0).
   std::function<int(const std::vector<std::string>&)> onRunProgram;
+
+  // Called with the model at every poll point where it changed (to look at frames).
+  std::function<void(const ScreenModel&)> onPresent;
 
   // Records.
   std::vector<ToneRecord> tones;

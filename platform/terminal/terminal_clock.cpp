@@ -1,0 +1,44 @@
+#include "platform/terminal/terminal_clock.h"
+
+#include <cerrno>
+#include <ctime>
+
+namespace pc {
+namespace {
+
+int64_t micros(clockid_t clock) {
+  timespec ts{};
+  clock_gettime(clock, &ts);
+  return int64_t(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1000;
+}
+
+timespec timespecOf(int64_t us) {
+  timespec ts{};
+  ts.tv_sec = time_t(us / 1'000'000);
+  ts.tv_nsec = long(us % 1'000'000) * 1000;
+  return ts;
+}
+
+}  // namespace
+
+int64_t realtimeMicros() { return micros(CLOCK_REALTIME); }
+
+void passMicros(int64_t length, bool (*stop)()) {
+  if (length <= 0) return;
+  int64_t monoStart = micros(CLOCK_MONOTONIC);
+  int64_t monoDeadline = monoStart + length;
+  int64_t realDeadline = micros(CLOCK_REALTIME) + length;
+  int64_t wakeAt = monoDeadline - spinMicros;
+  if (wakeAt > monoStart) {
+    timespec until = timespecOf(wakeAt);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+      if (stop && stop()) return;
+    }
+  }
+  // The deadline is on the system clock, which the program reads; the monotonic deadline
+  // bounds the spin should the system clock be set back meanwhile.
+  while (micros(CLOCK_REALTIME) < realDeadline && micros(CLOCK_MONOTONIC) < monoDeadline) {
+  }
+}
+
+}  // namespace pc

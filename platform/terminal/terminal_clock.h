@@ -1,0 +1,20 @@
+// Real time for the terminal back end: the system clock in microseconds since 1970, and a
+// wait that sleeps most of the way and spins the last stretch, so that a deadline is met
+// within microseconds while an idle wait costs almost no processor time.
+#pragma once
+
+#include <cstdint>
+
+namespace pc {
+
+// The stretch before a deadline that is spun rather than slept: a sleep wakes up late by
+// the timer slack and the scheduler's latency, typically well under this.
+inline constexpr int64_t spinMicros = 150;
+
+int64_t realtimeMicros();
+
+// Lets `micros` pass, never longer (measured on the monotonic clock, so a change of the
+// system clock cannot stretch it). Returns early when stop() turns true during the sleep.
+void passMicros(int64_t micros, bool (*stop)());
+
+}  // namespace pc

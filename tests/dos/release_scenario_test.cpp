@@ -1,0 +1,165 @@
+// release on a busy simulated PC: programs loaded before and after a mark,
+// then release, and the PC is as it was at the mark.
+#include <gtest/gtest.h>
+
+#include "dos_test_support.h"
+#include "platform/dos/boot.h"
+#include "platform/dos/dos_calls.h"
+#include "platform/dos/drive.h"
+#include "platform/dos/ems.h"
+#include "platform/dos/mark_records.h"
+#include "platform/dos/resident_programs.h"
+#include "release/release_program.h"
+
+using namespace dospc;
+using dostest::GuestRun;
+using dostest::Snapshot;
+using dostest::snapshotOf;
+
+namespace {
+
+constexpr const char* kBanner = "ZOZODOV 2.9a";
+constexpr const char* kReleased = "Memory released above last MARK";
+
+enum class MarkKind { Memory, File };
+
+struct BusyPc {
+  DosPc pc;
+  Snapshot beforeMark;
+  Snapshot atMark;
+  uint16_t markPsp = 0;
+};
+
+ResidentProgram program(const char* name, std::vector<uint8_t> hooks, std::vector<uint16_t> ems = {},
+                        std::vector<uint8_t> irqs = {}, bool interApp = false) {
+  return {name, "", 0x40, std::move(hooks), std::move(ems), std::move(irqs), interApp};
+}
+
+void installOrFail(const Installed& installed) { ASSERT_NE(installed.psp, 0) << installed.error; }
+
+// Boot, two resident programs, the mark, three more with hooked vectors, EMS
+// pages, IRQs enabled and the inter-application area written.
+BusyPc busyPc(char type, MarkKind kind = MarkKind::Memory, const char* markName = "") {
+  BusyPc busy;
+  DosPc& pc = busy.pc;
+  pc = bootPc({type, true, 256});
+  installOrFail(startResident(pc, program("EARLY1.COM", {0x09})));
+  installOrFail(startResident(pc, program("EARLY2.COM", {0x1C}, {2})));
+  busy.beforeMark = snapshotOf(pc);
+  const Installed mark = kind == MarkKind::Memory ? installMark(pc, markName) : installFileMark(pc, "FM.DAT");
+  installOrFail(mark);
+  busy.markPsp = mark.psp;
+  busy.atMark = snapshotOf(pc);
+  installOrFail(startResident(pc, program("LATE1.COM", {0x08, 0x09, 0x23}, {4}, {3}, true)));
+  installOrFail(startResident(pc, program("LATE2.COM", {0x21}, {1})));
+  installOrFail(startResident(pc, program("LATE3.COM", {0x2F}, {}, {10})));
+  return busy;
+}
+
+void expectStateAsAtMark(const DosPc& pc, const Snapshot& atMark, bool biosAreasRestored) {
+  const Snapshot now = snapshotOf(pc);
+  EXPECT_EQ(now.vectors, atMark.vectors) << dostest::vectorDifferences(now.vectors, atMark.vectors);
+  EXPECT_EQ(now.videoSave, atMark.videoSave);
+  EXPECT_EQ(now.interApp == atMark.interApp, biosAreasRestored);
+  EXPECT_EQ(now.masterMask, atMark.masterMask);
+  EXPECT_EQ(now.slaveMask, atMark.slaveMask);
+  EXPECT_EQ(now.emsHandles, atMark.emsHandles);
+  EXPECT_EQ(dosCurrentPsp(pc), shellPsp()) << "back in the command processor";
+  EXPECT_TRUE(pc.interruptsEnabled);
+}
+
+struct ReleaseCase {
+  const char* what;
+  char machineType;
+  MarkKind markKind;
+  const char* tail;
+  std::vector<std::string> lines;
+  bool chainAsAtMark;  // with /K the mark stays; without it the chain is as before the mark
+};
+
+std::ostream& operator<<(std::ostream& out, const ReleaseCase& c) { return out << c.what; }
+
+class ReleaseOnABusyPc : public testing::TestWithParam<ReleaseCase> {};
+
+TEST_P(ReleaseOnABusyPc, PutsThePcBackAsItWasAtTheMark) {
+  const ReleaseCase& c = GetParam();
+  BusyPc busy = busyPc(c.machineType, c.markKind);
+  ASSERT_NE(snapshotOf(busy.pc).vectors, busy.atMark.vectors) << "the programs after the mark changed nothing";
+  ASSERT_NE(snapshotOf(busy.pc).emsHandles, busy.atMark.emsHandles);
+  ASSERT_NE(snapshotOf(busy.pc).masterMask, busy.atMark.masterMask);
+
+  const GuestRun run = dostest::runGuest(busy.pc, release::kReleaseProgram, c.tail);
+
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.lines, c.lines);
+  EXPECT_EQ(dostest::allocationMap(busy.pc), c.chainAsAtMark ? busy.atMark.chain : busy.beforeMark.chain);
+  expectStateAsAtMark(busy.pc, busy.atMark, c.machineType == 'I');
+  if (c.markKind == MarkKind::File) {
+    EXPECT_EQ(dosOpenKind(busy.pc, "FM.DAT") == OpenKind::File, c.chainAsAtMark) << "the file stays only with /K";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReleaseOnABusyPc,
+    testing::Values(ReleaseCase{"IBM, no arguments", 'I', MarkKind::Memory, "", {kBanner, kReleased}, false},
+                    ReleaseCase{"IBM, /K", 'I', MarkKind::Memory, " /K", {kBanner, kReleased}, true},
+                    ReleaseCase{"NEC", 'N', MarkKind::Memory, "", {kBanner, "(NEC PC-9800 Series)", kReleased}, false},
+                    ReleaseCase{"NEC, /K", 'N', MarkKind::Memory, " -k", {kBanner, "(NEC PC-9800 Series)", kReleased},
+                                true},
+                    ReleaseCase{"file mark", 'I', MarkKind::File, " fm.dat", {kBanner, std::string(kReleased) + " (FM.DAT)"},
+                                false},
+                    ReleaseCase{"file mark, /K", 'I', MarkKind::File, " FM.DAT /K",
+                                {kBanner, std::string(kReleased) + " (FM.DAT)"}, true}));
+
+TEST(ReleaseOrder, RestoresWithInterruptsOffThenFreesThenCleansEmsThenTerminates) {
+  for (char type : {'I', 'N'}) {
+    BusyPc busy = busyPc(type);
+    const GuestRun run = dostest::runGuest(busy.pc, release::kReleaseProgram, "");
+    ASSERT_EQ(run.exitCode, 0);
+    const auto& t = busy.pc.trace;
+    const char* slave = type == 'I' ? "out A1," : "out 0A,";
+    const char* master = type == 'I' ? "out 21," : "out 02,";
+    const std::vector<int> order = {dostest::indexOf(t, "cli"),           dostest::indexOfPrefix(t, slave),
+                                    dostest::indexOfPrefix(t, master),    dostest::indexOf(t, "sti"),
+                                    dostest::indexOfPrefix(t, "int21 49"), dostest::indexOf(t, "int67 4D 0000"),
+                                    dostest::indexOfPrefix(t, "int67 45"), dostest::indexOfPrefix(t, "int21 4C")};
+    for (size_t i = 0; i < order.size(); ++i) EXPECT_GE(order[i], 0) << type << " step " << i << " missing";
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end())) << type;
+    EXPECT_EQ(t.back(), "int21 4C 0000");
+  }
+}
+
+TEST(ReleaseTermination, ReturnsToTheParentOfTheMarkNotToItsOwn) {
+  BusyPc busy = busyPc('I');
+  // release started from a second command processor that was loaded after the mark.
+  const NewProcess secondShell = createProcess(busy.pc, "COMMAND.COM", "", 0x100);
+  ASSERT_NE(secondShell.psp, 0);
+  const GuestRun run = dostest::runGuest(busy.pc, release::kReleaseProgram, "");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(dosCurrentPsp(busy.pc), shellPsp());
+}
+
+TEST(ReleaseChoice, ALaterProgramWhoseEnvironmentFellIntoAHoleBelowTheMarkIsFreedWhole) {
+  for (const char* tail : {"", " /K"}) {
+    DosPc pc = bootPc({});
+    const Installed gone = startResident(pc, {"GONE.COM", "", 0x20, {}, {}, {}, false});
+    const Installed mark = installMark(pc, "");
+    freeBlocksOwnedBy(pc, gone.psp);  // unloaded: its blocks leave a hole below the mark
+    const Installed late = startResident(pc, {"LATE.COM", "", 0x40, {0x08}, {}, {}, false});
+    const uint16_t lateEnvironment = peek16(pc.memory, late.psp, kPspEnvironment);
+    ASSERT_LT(lateEnvironment, mark.psp) << "the environment did not land in the hole";
+    ASSERT_GT(late.psp, mark.psp);
+
+    const GuestRun run = dostest::runGuest(pc, release::kReleaseProgram, tail);
+
+    EXPECT_EQ(run.exitCode, 0) << tail;
+    const auto chain = dostest::allocationMap(pc);
+    for (const auto& block : chain) EXPECT_NE(std::get<1>(block), late.psp) << "LATE still owns a block" << tail;
+    const bool markKept =
+        std::any_of(chain.begin(), chain.end(), [&](const auto& block) { return std::get<1>(block) == mark.psp; });
+    EXPECT_EQ(markKept, std::string(tail) == " /K");
+    EXPECT_EQ(peekBytes(pc.memory, 0, 0x08 * 4, 4), std::vector<uint8_t>(pc.bootVectors.begin() + 0x20, pc.bootVectors.begin() + 0x24));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// The error handler's texts and actions, and errors of the start-up met in a whole run.
+#include <gtest/gtest.h>
+
+#include "frame/error_handler.h"
+#include "platform/keys.h"
+#include "scenario.h"
+
+namespace {
+
+TEST(ErrorHandler, TextsAndActionsByNumber) {
+  struct Case {
+    int number;
+    std::vector<std::string> lines;
+    Ending ending;
+    int restartStep;
+  } cases[] = {
+      {62,
+       {" File too short:", " It is likely that the SETUP.PAR file is DAMAGED on the disk.",
+        " Re-run CONFIG.EXE and try again!"},
+       Ending::ended, 0},
+      {53,
+       {" File not found:", " Either the SETUP.PAR or the MS_SKED file is NOT found on the disk.",
+        " Correct this situation and try again!"},
+       Ending::ended, 0},
+      {25, {" Device fault:", " Turn the printer ON and ON LINE, then try again!"},
+       Ending::restarted, 1},
+      {27, {" Printer out of paper. Correct problem!"}, Ending::returned, 0},
+      {71, {" Disk not ready!"}, Ending::returned, 0},
+      {72, {" Media error:", " A bad disk!"}, Ending::returned, 0},
+      {14, {" Out of string space!"}, Ending::ended, 0},
+      {11, {" Division by zero in some formula!"}, Ending::ended, 0},
+      {5, {" Illegal function call has occurred"}, Ending::ended, 0},
+      {61, {" An error# 61  has occurred :"}, Ending::restarted, 1},
+      {6, {" An error# 6  has occurred :"}, Ending::restarted, 1},
+  };
+  for (const Case& c : cases) {
+    Scenario s;
+    s.machine.key(pc::keyChar('x'));
+    Ending ending = s.run([&] { errorHandler(c.number); });
+    EXPECT_EQ(ending, c.ending) << "error " << c.number;
+    EXPECT_EQ(s.restartStep, c.restartStep) << "error " << c.number;
+    EXPECT_EQ(g.errorCode, c.number);
+    for (size_t i = 0; i < c.lines.size(); ++i) {
+      std::string expected = c.lines[i] + std::string(80 - c.lines[i].size(), ' ');
+      EXPECT_EQ(Scenario::text(int(i) + 1, 1, 80), expected) << "error " << c.number;
+    }
+    EXPECT_EQ(Scenario::text(int(c.lines.size()) + 1, 1, 80), std::string(80, ' '));
+    EXPECT_TRUE(s.machine.scriptDone()) << "error " << c.number << " waited for no key";
+    if (c.ending == Ending::ended) {
+      EXPECT_EQ(s.exitCode, 1) << "an end after an error is a failure for the caller";
+    }
+  }
+}
+
+TEST(ErrorHandler, RetryRunsTheFailedStatementAgain) {
+  Scenario s;
+  s.machine.key(pc::keyChar('x'));
+  s.machine.key(pc::keyChar('y'));
+  int attempts = 0;
+  int result = 0;
+  Ending ending = s.run([&] {
+    result = guarded([&] {
+      if (++attempts < 3) throw pc::DeviceError{attempts == 1 ? 71 : 72};
+      return 42;
+    });
+  });
+  EXPECT_EQ(ending, Ending::returned);
+  EXPECT_EQ(attempts, 3);
+  EXPECT_EQ(result, 42);
+}
+
+TEST(StartupErrors, MissingSetupParEndsAfterAKey) {
+  Scenario s;
+  s.machine.keyWhenText("File not found", pc::keyChar('x'));
+  EXPECT_EQ(s.runVelkora(), 1) << s.scriptEndReason;
+  const std::string line = " Either the SETUP.PAR or the MS_SKED file is NOT found on the disk.";
+  EXPECT_EQ(Scenario::text(2, 1, int(line.size()) + 1), line + " ");
+}
+
+TEST(StartupErrors, SetupParOfTwelveItemsIsTooShort) {
+  Scenario s;
+  std::string full = StationRecord{}.text();
+  s.writeFile("setup.par", full.substr(0, full.rfind("ON\r\n")));
+  s.machine.keyWhenText("File too short", pc::keyChar('x'));
+  EXPECT_EQ(s.runVelkora(), 1) << s.scriptEndReason;
+  EXPECT_EQ(Scenario::text(3, 1, 35), " Re-run CONFIG.EXE and try again!  ");
+}
+
+TEST(StartupErrors, AnUnlistedErrorRestartsFromStepOne) {
+  Scenario s;
+  StationRecord overflow;
+  overflow.msgSpeed = "40000";
+  s.writeStation(overflow);
+  // After the first report the operator mends the file; the restart then reaches the menu.
+  s.machine.keyWhenText("An error# 6  has occurred :", pc::keyChar('x'));
+  s.machine.onRunProgram = nullptr;
+  s.machine.setIdleLimitSeconds(2);
+  bool mended = false;
+  s.machine.onPresent = [&](const pc::ScreenModel&) {
+    if (!mended && s.machine.scriptDone()) {
+      s.writeStation();
+      mended = true;
+    }
+  };
+  EXPECT_EQ(s.runVelkora(), -1);
+  EXPECT_TRUE(mended);
+  EXPECT_SCREEN_TEXT(23, 2, "welcome to   VELKORA  V4.11", 14, 0);
+}
+
+}  // namespace

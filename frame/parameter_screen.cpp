@@ -7,8 +7,8 @@
 
 #include "frame/field_input.h"
 #include "frame/globals.h"
-#include "frame/text_case.h"
 #include "frame/number_text.h"
+#include "frame/text_case.h"
 #include "platform/keyboard.h"
 #include "platform/keys.h"
 #include "platform/screen.h"

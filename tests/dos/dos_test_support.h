@@ -14,6 +14,8 @@
 #include "platform/dos/dos_pc.h"
 #include "platform/dos/pc_layout.h"
 #include "platform/dos/process.h"
+#include "platform/dos/resident_programs.h"
+#include "platform/dos/boot.h"
 
 namespace dostest {
 
@@ -98,6 +100,45 @@ inline int indexOfPrefix(const std::vector<std::string>& trace, const std::strin
   for (size_t i = 0; i < trace.size(); ++i)
     if (trace[i].rfind(prefix, 0) == 0) return int(i);
   return -1;
+}
+
+// --- a busy PC ---
+
+using namespace dospc;
+
+enum class MarkKind { Memory, File };
+
+struct BusyPc {
+  DosPc pc;
+  Snapshot beforeMark;
+  Snapshot atMark;
+  uint16_t markPsp = 0;
+};
+
+inline ResidentProgram program(const char* name, std::vector<uint8_t> hooks, std::vector<uint16_t> ems = {},
+                        std::vector<uint8_t> irqs = {}, bool interApp = false) {
+  return {name, "", 0x40, std::move(hooks), std::move(ems), std::move(irqs), interApp};
+}
+
+inline void installOrFail(const Installed& installed) { ASSERT_NE(installed.psp, 0) << installed.error; }
+
+// Boot, two resident programs, the mark, three more with hooked vectors, EMS
+// pages, IRQs enabled and the inter-application area written.
+inline BusyPc busyPc(char type, MarkKind kind = MarkKind::Memory, const char* markName = "") {
+  BusyPc busy;
+  DosPc& pc = busy.pc;
+  pc = bootPc({type, true, 256});
+  installOrFail(startResident(pc, program("EARLY1.COM", {0x09})));
+  installOrFail(startResident(pc, program("EARLY2.COM", {0x1C}, {2})));
+  busy.beforeMark = snapshotOf(pc);
+  const Installed mark = kind == MarkKind::Memory ? installMark(pc, markName) : installFileMark(pc, "FM.DAT");
+  installOrFail(mark);
+  busy.markPsp = mark.psp;
+  busy.atMark = snapshotOf(pc);
+  installOrFail(startResident(pc, program("LATE1.COM", {0x08, 0x09, 0x23}, {4}, {3}, true)));
+  installOrFail(startResident(pc, program("LATE2.COM", {0x21}, {1})));
+  installOrFail(startResident(pc, program("LATE3.COM", {0x2F}, {}, {10})));
+  return busy;
 }
 
 }  // namespace dostest

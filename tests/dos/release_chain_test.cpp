@@ -28,7 +28,7 @@ void layChain(GuestMemory& mem, uint16_t seg, const std::vector<LaidBlock>& bloc
 struct WalkCase {
   const char* what;
   std::vector<LaidBlock> blocks;  // laid from segment 0x1000
-  uint16_t start;                 // where the walk starts
+  uint16_t start;                 // where the walk starts; below 0x1000 a stray 'M' header lies there
   ChainWalk expected;
   std::vector<uint16_t> headers;  // recorded header segments when complete
 };
@@ -41,13 +41,14 @@ TEST_P(ChainWalkTable, RecordsTheChainOrRefusesIt) {
   const WalkCase& c = GetParam();
   GuestMemory mem;
   layChain(mem, 0x1000, c.blocks);
+  if (c.start < 0x1000) writeBlockHeader(mem, {c.start, 'M', 0, 0x4000});  // its next header is blank memory
   BlockTable table;
   EXPECT_EQ(walkBlockChain(mem, c.start, table), c.expected);
   if (c.expected != ChainWalk::Complete) return;
   std::vector<uint16_t> headers;
   for (int i = 1; i <= table.blockCount; ++i) headers.push_back(table.entries[i].mcbSeg);
   EXPECT_EQ(headers, c.headers);
-  EXPECT_EQ(table.entries[1].owner, c.blocks[c.start == 0x1000 ? 0 : 1].owner);
+  EXPECT_EQ(table.entries[1].owner, c.blocks[0].owner);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -61,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"broken after a recorded block", {{'M', 8, 0x10}, {'M', 0x1020, 0x30}, {'Q', 0, 0x10}}, 0x1000,
                  ChainWalk::Corrupted, {}},
         WalkCase{"a stray M one paragraph before the first header",
-                 {{'M', 0, 0x4000}, {'M', 8, 0x10}, {'Z', 0, 0x10}}, 0x0FFF, ChainWalk::Complete, {0x1000, 0x1011}},
+                 {{'M', 8, 0x10}, {'Z', 0, 0x10}}, 0x0FFF, ChainWalk::Complete, {0x1000, 0x1011}},
         WalkCase{"a header that points at itself", {{'M', 8, 0xFFFF}}, 0x1000, ChainWalk::TooManyBlocks, {}}));
 
 TEST(ChainWalk, HoldsAtMost128Blocks) {

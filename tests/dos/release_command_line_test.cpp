@@ -12,19 +12,38 @@ using namespace release;
 
 namespace {
 
-struct CommandLineCase {
+struct GoodLine {
   const char* tail;
-  const char* error;  // the message line, "" when the line is good
-  bool help;
   const char* markName;
   bool keepMark;
   bool useEms;
   const char* stuffKeys;
 };
 
-std::ostream& operator<<(std::ostream& out, const CommandLineCase& c) { return out << "tail \"" << c.tail << "\""; }
+std::ostream& operator<<(std::ostream& out, const GoodLine& c) { return out << "tail \"" << c.tail << "\""; }
 
-class CommandLine : public testing::TestWithParam<CommandLineCase> {};
+class GoodCommandLines : public testing::TestWithParam<GoodLine> {};
+
+TEST_P(GoodCommandLines, GiveTheirOptions) {
+  const GoodLine& c = GetParam();
+  const ParsedCommandLine parsed = parseCommandLine(splitArguments(c.tail));
+  EXPECT_EQ(parsed.error, "");
+  EXPECT_FALSE(parsed.showHelp);
+  EXPECT_EQ(parsed.options.markName, c.markName);
+  EXPECT_EQ(parsed.options.keepMark, c.keepMark);
+  EXPECT_EQ(parsed.options.useEms, c.useEms);
+  EXPECT_EQ(parsed.options.stuffKeys, c.stuffKeys);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GoodCommandLines,
+                         testing::Values(GoodLine{"", "", false, true, ""},
+                                         GoodLine{"FIRST", "FIRST", false, true, ""},
+                                         GoodLine{"/E /K /S dir", "", true, false, "dir\r"},
+                                         GoodLine{"-k", "", true, true, ""},
+                                         GoodLine{"-e\t/k", "", true, false, ""},
+                                         GoodLine{"ONE two", "two", false, true, ""},
+                                         GoodLine{"/S 123456789012345", "", false, true, "123456789012345\r"},
+                                         GoodLine{"/s /E", "", false, true, "/E\r"}));
 
 const std::vector<std::string> kExpectedHelp = {
     "",
@@ -46,29 +65,30 @@ const std::vector<std::string> kExpectedHelp = {
     "  /?         write this help screen.",
 };
 
-TEST_P(CommandLine, IsReadLeftToRight) {
-  const CommandLineCase& c = GetParam();
-  const ParsedCommandLine parsed = parseCommandLine(splitArguments(c.tail));
-  EXPECT_EQ(parsed.error, c.error);
-  EXPECT_EQ(parsed.showHelp, c.help);
-  if (*c.error || c.help) return;
-  EXPECT_EQ(parsed.options.markName, c.markName);
-  EXPECT_EQ(parsed.options.keepMark, c.keepMark);
-  EXPECT_EQ(parsed.options.useEms, c.useEms);
-  EXPECT_EQ(parsed.options.stuffKeys, c.stuffKeys);
-}
+struct RefusedLine {
+  const char* tail;
+  const char* message;  // "" for the help text
+};
 
-TEST_P(CommandLine, RefusedLinesPrintTheirMessageAndChangeNothing) {
-  const CommandLineCase& c = GetParam();
-  if (!*c.error && !c.help) GTEST_SKIP() << "a good line";
+std::ostream& operator<<(std::ostream& out, const RefusedLine& c) { return out << "tail \"" << c.tail << "\""; }
+
+class RefusedCommandLines : public testing::TestWithParam<RefusedLine> {};
+
+TEST_P(RefusedCommandLines, PrintTheirMessageExitWithOneAndChangeNothing) {
+  const RefusedLine& c = GetParam();
+  const bool help = *c.message == '\0';
+  const ParsedCommandLine parsed = parseCommandLine(splitArguments(c.tail));
+  EXPECT_EQ(parsed.error, c.message);
+  EXPECT_EQ(parsed.showHelp, help);
+
   dospc::DosPc pc = dospc::bootPc({});
   dospc::installMark(pc, "");
   dospc::startResident(pc, {"A.COM", "", 0x40, {0x09}, {2}, {}, false});
   const auto before = dostest::snapshotOf(pc);
   const dostest::GuestRun run = dostest::runGuest(pc, kReleaseProgram, std::string(" ") + c.tail);
   std::vector<std::string> expected{"ZOZODOV 2.9a"};
-  if (c.help) expected.insert(expected.end(), kExpectedHelp.begin(), kExpectedHelp.end());
-  else expected.push_back(c.error);
+  if (help) expected.insert(expected.end(), kExpectedHelp.begin(), kExpectedHelp.end());
+  else expected.push_back(c.message);
   EXPECT_EQ(run.lines, expected);
   EXPECT_EQ(run.exitCode, 1);
   const auto after = dostest::snapshotOf(pc);
@@ -77,26 +97,16 @@ TEST_P(CommandLine, RefusedLinesPrintTheirMessageAndChangeNothing) {
   EXPECT_EQ(after.emsHandles, before.emsHandles);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, CommandLine,
-    testing::Values(
-        CommandLineCase{"", "", false, "", false, true, ""},
-        CommandLineCase{"FIRST", "", false, "FIRST", false, true, ""},
-        CommandLineCase{"/E /K /S dir", "", false, "", true, false, "dir\r"},
-        CommandLineCase{"-k", "", false, "", true, true, ""},
-        CommandLineCase{"-e\t/k", "", false, "", true, false, ""},
-        CommandLineCase{"ONE two", "", false, "two", false, true, ""},
-        CommandLineCase{"/S 123456789012345", "", false, "", false, true, "123456789012345\r"},
-        CommandLineCase{"/S /E", "", false, "", false, true, "/E\r"},
-        CommandLineCase{"/S 1234567890123456", "No more than 15 keys may be stuffed", false, "", false, true, ""},
-        CommandLineCase{"/S", "Key string missing", false, "", false, true, ""},
-        CommandLineCase{"/", "Missing command option following /", false, "", false, true, ""},
-        CommandLineCase{"MARK -", "Missing command option following -", false, "", false, true, ""},
-        CommandLineCase{"/X", "Unknown command option: /X", false, "", false, true, ""},
-        CommandLineCase{"/KE", "Unknown command option: /KE", false, "", false, true, ""},
-        CommandLineCase{"/X ?", "Unknown command option: /X", false, "", false, true, ""},
-        CommandLineCase{"?", "", true, "", false, true, ""},
-        CommandLineCase{"/?", "", true, "", false, true, ""},
-        CommandLineCase{"NAME ?whatever /X", "", true, "", false, true, ""}));
+INSTANTIATE_TEST_SUITE_P(Table, RefusedCommandLines,
+                         testing::Values(RefusedLine{"/S 1234567890123456", "No more than 15 keys may be stuffed"},
+                                         RefusedLine{"/S", "Key string missing"},
+                                         RefusedLine{"/", "Missing command option following /"},
+                                         RefusedLine{"MARK -", "Missing command option following -"},
+                                         RefusedLine{"/X", "Unknown command option: /X"},
+                                         RefusedLine{"/KE", "Unknown command option: /KE"},
+                                         RefusedLine{"/X ?", "Unknown command option: /X"},
+                                         RefusedLine{"?", ""},
+                                         RefusedLine{"/?", ""},
+                                         RefusedLine{"NAME ?whatever /X", ""}));
 
 }  // namespace

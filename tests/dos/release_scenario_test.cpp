@@ -12,7 +12,10 @@
 #include "release/release_program.h"
 
 using namespace dospc;
+using dostest::busyPc;
+using dostest::BusyPc;
 using dostest::GuestRun;
+using dostest::MarkKind;
 using dostest::Snapshot;
 using dostest::snapshotOf;
 
@@ -20,41 +23,6 @@ namespace {
 
 constexpr const char* kBanner = "ZOZODOV 2.9a";
 constexpr const char* kReleased = "Memory released above last MARK";
-
-enum class MarkKind { Memory, File };
-
-struct BusyPc {
-  DosPc pc;
-  Snapshot beforeMark;
-  Snapshot atMark;
-  uint16_t markPsp = 0;
-};
-
-ResidentProgram program(const char* name, std::vector<uint8_t> hooks, std::vector<uint16_t> ems = {},
-                        std::vector<uint8_t> irqs = {}, bool interApp = false) {
-  return {name, "", 0x40, std::move(hooks), std::move(ems), std::move(irqs), interApp};
-}
-
-void installOrFail(const Installed& installed) { ASSERT_NE(installed.psp, 0) << installed.error; }
-
-// Boot, two resident programs, the mark, three more with hooked vectors, EMS
-// pages, IRQs enabled and the inter-application area written.
-BusyPc busyPc(char type, MarkKind kind = MarkKind::Memory, const char* markName = "") {
-  BusyPc busy;
-  DosPc& pc = busy.pc;
-  pc = bootPc({type, true, 256});
-  installOrFail(startResident(pc, program("EARLY1.COM", {0x09})));
-  installOrFail(startResident(pc, program("EARLY2.COM", {0x1C}, {2})));
-  busy.beforeMark = snapshotOf(pc);
-  const Installed mark = kind == MarkKind::Memory ? installMark(pc, markName) : installFileMark(pc, "FM.DAT");
-  installOrFail(mark);
-  busy.markPsp = mark.psp;
-  busy.atMark = snapshotOf(pc);
-  installOrFail(startResident(pc, program("LATE1.COM", {0x08, 0x09, 0x23}, {4}, {3}, true)));
-  installOrFail(startResident(pc, program("LATE2.COM", {0x21}, {1})));
-  installOrFail(startResident(pc, program("LATE3.COM", {0x2F}, {}, {10})));
-  return busy;
-}
 
 void expectStateAsAtMark(const DosPc& pc, const Snapshot& atMark, bool biosAreasRestored) {
   const Snapshot now = snapshotOf(pc);
@@ -159,6 +127,99 @@ TEST(ReleaseChoice, ALaterProgramWhoseEnvironmentFellIntoAHoleBelowTheMarkIsFree
         std::any_of(chain.begin(), chain.end(), [&](const auto& block) { return std::get<1>(block) == mark.psp; });
     EXPECT_EQ(markKept, std::string(tail) == " /K");
     EXPECT_EQ(peekBytes(pc.memory, 0, 0x08 * 4, 4), std::vector<uint8_t>(pc.bootVectors.begin() + 0x20, pc.bootVectors.begin() + 0x24));
+  }
+}
+
+
+TEST(ReleaseWithTheWatcher, DropsTheRecordsOfTheProgramsReleased) {
+  for (const char* tail : {"", " /K"}) {
+    DosPc pc = bootPc({});
+    const Installed watcher = installWatcher(pc);
+    const Installed early = startResident(pc, dostest::program("EARLY.COM", {0x09}));
+    const Installed mark = installMark(pc, "");
+    startResident(pc, dostest::program("LATE1.COM", {0x08}));
+    startResident(pc, dostest::program("LATE2.COM", {0x16, 0x21}));
+    ASSERT_EQ(peek16(pc.memory, watcher.psp, kWatchByteCount), 8 * (2 + 1 + 2 + 3));
+
+    const GuestRun run = dostest::runGuest(pc, release::kReleaseProgram, tail);
+
+    EXPECT_EQ(run.exitCode, 0) << tail;
+    std::vector<uint16_t> groups;
+    const uint16_t bytes = peek16(pc.memory, watcher.psp, kWatchByteCount);
+    for (uint16_t at = 0; at < bytes; at = uint16_t(at + kWatchRecordBytes))
+      if (peek16(pc.memory, watcher.psp, uint16_t(kWatchRecords + at)) == kWatchGroupMarker)
+        groups.push_back(peek16(pc.memory, watcher.psp, uint16_t(kWatchRecords + at + 2)));
+    const bool keep = std::string(tail) == " /K";
+    EXPECT_EQ(groups, keep ? std::vector<uint16_t>{early.psp, mark.psp} : std::vector<uint16_t>{early.psp}) << tail;
+    EXPECT_EQ(bytes, keep ? 8 * 3 : 8 * 2) << tail;
+    EXPECT_EQ(peekBytes(pc.memory, watcher.psp, kWatchVectors, 1024), peekBytes(pc.memory, 0, 0, 1024))
+        << "the watcher's copy of the vectors is the restored table";
+  }
+}
+
+TEST(ReleaseWithTheWatcher, LeavesAWatcherLoadedAfterTheMarkToBeFreed) {
+  BusyPc busy = busyPc('I');
+  const Installed watcher = installWatcher(busy.pc);
+  startResident(busy.pc, dostest::program("LATE4.COM", {0x10}));
+  const std::vector<uint8_t> records = peekBytes(busy.pc.memory, watcher.psp, kWatchByteCount, 0x200);
+  const GuestRun run = dostest::runGuest(busy.pc, release::kReleaseProgram, "");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(peekBytes(busy.pc.memory, watcher.psp, kWatchByteCount, 0x200), records) << "not updated";
+  EXPECT_EQ(dostest::allocationMap(busy.pc), busy.beforeMark.chain);
+}
+
+TEST(ReleaseInABatchFile, FreesWhatItCanAndTellsWhatIsTrapped) {
+  BusyPc busy = busyPc('I');
+  ASSERT_EQ(beginBatch(busy.pc), "");
+  const uint16_t batchBlock = busy.pc.batchBlockSeg;
+  uint32_t freedBelowBatch = 0;  // every block from the mark's environment up to the batch block
+  bool fromMark = false;
+  for (const BlockHeader& h : walkArena(busy.pc).blocks) {
+    if (h.owner == busy.markPsp) fromMark = true;
+    if (uint16_t(h.seg + 1) == batchBlock) break;
+    if (fromMark) freedBelowBatch += 16u * h.size;
+  }
+
+  const GuestRun run = dostest::runGuest(busy.pc, release::kReleaseProgram, "");
+
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.lines, (std::vector<std::string>{kBanner, "Memory space for TSRs installed prior to batch file",
+                                                 "will not be released until batch file completes.", "", kReleased,
+                                                 std::to_string(freedBelowBatch) +
+                                                     " bytes temporarily trapped until batch file completes"}));
+  EXPECT_EQ(readBlockHeader(busy.pc.memory, uint16_t(batchBlock - 1)).owner, shellPsp()) << "the batch block stays";
+  expectStateAsAtMark(busy.pc, busy.atMark, true);
+  ASSERT_EQ(endBatch(busy.pc), "");
+  EXPECT_EQ(dostest::allocationMap(busy.pc), busy.beforeMark.chain) << "all free once the batch file ends";
+}
+
+TEST(ReleaseStuffingKeys, LeavesTheKeysForTheCommandProcessor) {
+  BusyPc busy = busyPc('I');
+  const GuestRun run = dostest::runGuest(busy.pc, release::kReleaseProgram, " /s dir");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(peek16(busy.pc.memory, kBiosDataSeg, kKeyboardHeadOffset), kKeyboardRingFirst);
+  EXPECT_EQ(peek16(busy.pc.memory, kBiosDataSeg, kKeyboardTailOffset), kKeyboardRingFirst + 8);
+  EXPECT_EQ(peekBytes(busy.pc.memory, kBiosDataSeg, kKeyboardRingFirst, 8),
+            (std::vector<uint8_t>{'d', 0, 'i', 0, 'r', 0, '\r', 0}));
+}
+
+TEST(ReleaseWithMoreBlocks, Handles128BlocksAndRefusesMoreBeforeChangingAnything) {
+  for (int programs : {60, 61}) {
+    DosPc pc = bootPc({});
+    installMark(pc, "");
+    for (int i = 0; i < programs; ++i) startResident(pc, dostest::program("MANY.COM", {uint8_t(0x60 + i % 8)}));
+    // At run time: 4 blocks of the boot, 2 of the mark, 2 per program, 2 of release.
+    const Snapshot before = snapshotOf(pc);
+    const GuestRun run = dostest::runGuest(pc, release::kReleaseProgram, "");
+    if (programs == 60) {
+      EXPECT_EQ(run.exitCode, 0) << "128 blocks";
+      continue;
+    }
+    EXPECT_EQ(run.exitCode, 1) << "130 blocks";
+    EXPECT_EQ(run.lines, (std::vector<std::string>{
+                             kBanner, "More than 128 memory blocks in the allocation chain - no action taken"}));
+    EXPECT_EQ(snapshotOf(pc).chain, before.chain);
+    EXPECT_EQ(snapshotOf(pc).vectors, before.vectors);
   }
 }
 

@@ -30,6 +30,8 @@ const Case cases[] = {
     // six characters that are not set off by blanks
     {"xKP20LEx and more", ""},
     {"PA0XYZ-KP20LE-1200", ""},
+    {"at KP20LEx 1200", ""},  // a blank before is not enough
+    {"atKP20LE 1200", ""},    // nor one after
     // lines too short to hold one
     {"", ""},
     {"KP20L", ""},

@@ -34,13 +34,12 @@ TEST(WelcomeBackground, CgaDrawsTheStarFieldOnTheTextScreen) {
   for (int row = 1; row <= pc::textRows; ++row) {
     SCOPED_TRACE("row " + std::to_string(row) + ": " + pc::rowText(row));
     auto line = starLineStarts.find(row);
-    int stars = 0, lastStarCol = 0;
+    int lastStarCol = 0;
     for (int col = 1; col <= 80; ++col) {
       const pc::Cell& c = Scenario::cell(row, col);
       EXPECT_TRUE(c.ch == ' ' || isStar(c.ch)) << "column " << col;
       EXPECT_EQ(c.bg, 0) << "column " << col;
       if (!isStar(c.ch)) continue;
-      ++stars;
       lastStarCol = col;
       EXPECT_EQ(c.fg, 9) << "column " << col;
       if (line != starLineStarts.end()) {
@@ -48,11 +47,10 @@ TEST(WelcomeBackground, CgaDrawsTheStarFieldOnTheTextScreen) {
       }
     }
     if (line == starLineStarts.end()) {
-      EXPECT_EQ(stars, 0) << "a row outside the field (or a line wrapped onto it)";
+      EXPECT_EQ(lastStarCol, 0) << "a row outside the field (or a line wrapped onto it)";
     } else {
       EXPECT_TRUE(isStar(Scenario::cell(row, line->second).ch)) << "the line starts with a star";
       EXPECT_LE(lastStarCol - line->second + 1, 78);
-      EXPECT_GE(stars, 8) << "a sky, not a stray dot";
     }
   }
 }

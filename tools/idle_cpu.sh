@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Measures how much of one core velkora uses while its menu waits for a key: starts
+# build/bin/velkora in a private tmux session on a scratch station, waits for the menu,
+# samples the process's CPU time from /proc/PID/stat over a span of seconds and prints the
+# share. The goal is under 2 %.
+#
+# usage: tools/idle_cpu.sh [path/to/velkora] [seconds]
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+velkora=${1:-$here/build/bin/velkora}
+seconds=${2:-10}
+[[ -x $velkora ]] || { echo "idle_cpu: no velkora at $velkora (build it first)" >&2; exit 1; }
+command -v tmux >/dev/null || { echo "idle_cpu: tmux is not installed" >&2; exit 1; }
+
+station=$(mktemp -d)
+socket="velkora-idle-$$"
+tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
+cleanup() { tmux_ kill-server 2>/dev/null || true; rm -rf "$station"; }
+trap cleanup EXIT
+
+printf '%s\r\n' 0 JO22AB 5.0 52.0 PA0XYZ PA0XYZ 2.5 1000 10.5 1 TEXT 60 ON >"$station/setup.par"
+printf 'display = terminal\n' >"$station/velkora.conf"
+
+tmux_ new-session -d -s idle -x 80 -y 25 -c "$station" "$velkora"
+for _ in $(seq 100); do
+  tmux_ capture-pane -p -t idle 2>/dev/null | grep -q 'welcome to   VELKORA' && break
+  sleep 0.1
+done
+tmux_ capture-pane -p -t idle | grep -q 'welcome to   VELKORA' || { echo "idle_cpu: the menu did not appear" >&2; exit 1; }
+pid=$(tmux_ display -p -t idle '#{pane_pid}')
+
+ticks() {  # utime + stime of the process, in clock ticks (fields 14 and 15)
+  local stat
+  stat=$(<"/proc/$pid/stat")
+  stat=${stat##*) }  # the command name may hold blanks; the fields after it do not
+  read -ra f <<<"$stat"
+  echo $((f[11] + f[12]))
+}
+
+hz=$(getconf CLK_TCK)
+sleep 1  # let the start-up settle
+before=$(ticks)
+start=$(date +%s.%N)
+sleep "$seconds"
+after=$(ticks)
+end=$(date +%s.%N)
+awk -v t=$((after - before)) -v hz="$hz" -v s="$start" -v e="$end" \
+  'BEGIN { share = 100 * t / hz / (e - s); printf "velkora idle on the menu: %.2f %% of one core over %.1f s (goal: under 2 %%)\n", share, e - s }'

@@ -1,0 +1,13 @@
+// Asking the values on the terminal, one question per field in setup.par order.
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+
+#include "tools/setup_par/setup_fields.h"
+#include "tools/setup_par/station_setup.h"
+
+// Each question shows its current default in brackets (a given text, else the field's
+// default); an empty answer keeps it, a bad answer is explained and the question asked
+// again. The end of the input gives nothing, so nothing gets written.
+std::optional<StationSetup> askSetup(const FieldTexts& given, std::istream& in, std::ostream& out);

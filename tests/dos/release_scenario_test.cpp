@@ -150,7 +150,8 @@ TEST(ReleaseWithTheWatcher, DropsTheRecordsOfTheProgramsReleased) {
       if (peek16(pc.memory, watcher.psp, uint16_t(kWatchRecords + at)) == kWatchGroupMarker)
         groups.push_back(peek16(pc.memory, watcher.psp, uint16_t(kWatchRecords + at + 2)));
     const bool keep = std::string(tail) == " /K";
-    EXPECT_EQ(groups, keep ? std::vector<uint16_t>{early.psp, mark.psp} : std::vector<uint16_t>{early.psp}) << tail;
+    const std::vector<uint16_t> expected = keep ? std::vector<uint16_t>{early.psp, mark.psp} : std::vector<uint16_t>{early.psp};
+    EXPECT_EQ(groups, expected) << tail;
     EXPECT_EQ(bytes, keep ? 8 * 3 : 8 * 2) << tail;
     EXPECT_EQ(peekBytes(pc.memory, watcher.psp, kWatchVectors, 1024), peekBytes(pc.memory, 0, 0, 1024))
         << "the watcher's copy of the vectors is the restored table";

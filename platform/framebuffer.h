@@ -13,6 +13,9 @@ void framebufferReset(ScreenModel& model);
 // Fills the whole frame buffer with attribute 0.
 void framebufferClear(ScreenModel& model);
 // Draws the character of one text cell: the cell's box in attribute 0, the glyph in its fg.
+// On the 320 x 200 screen the fg keeps its two low bits (fg & 3), and a colour that is not
+// black but whose low bits are 0 (4, 8, 12) is drawn in 3, so text never vanishes. The
+// blink bit is not drawn: a back end may blink the glyph of a cell whose `blink` is set.
 void framebufferDrawCell(ScreenModel& model, int row, int col);
 // Moves the pixels of text rows 2..25 up one row and clears the last row.
 void framebufferScrollText(ScreenModel& model);

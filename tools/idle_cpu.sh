@@ -11,6 +11,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 velkora=${1:-$here/build/bin/velkora}
 seconds=${2:-10}
 [[ -x $velkora ]] || { echo "idle_cpu: no velkora at $velkora (build it first)" >&2; exit 1; }
+velkora=$(realpath "$velkora")  # tmux starts it in the station folder
 command -v tmux >/dev/null || { echo "idle_cpu: tmux is not installed" >&2; exit 1; }
 
 station=$(mktemp -d)

@@ -8,7 +8,7 @@ std::vector<std::string> splitArguments(std::string_view tail) {
   std::vector<std::string> words;
   std::string word;
   for (char c : tail) {
-    if (c == ' ' || c == '\t') {
+    if (static_cast<unsigned char>(c) <= ' ') {
       if (!word.empty()) words.push_back(word);
       word.clear();
     } else {

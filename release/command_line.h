@@ -22,7 +22,8 @@ struct ParsedCommandLine {
 
 constexpr size_t kMaxStuffedKeys = 15;
 
-// The words of a command tail: separated by blanks and tabs.
+// The words of a command tail: separated by blanks, tabs and the other
+// control characters, as the program's runtime splits its parameters.
 std::vector<std::string> splitArguments(std::string_view tail);
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args);

@@ -35,13 +35,6 @@ int main() {
   }
   const pc::PlatformSettings& settings = pc::platformSettings();
   pc::setCountRate(settings.countRate);
-  try {
-    pc::openKeyingPorts(settings.com1, settings.com2);
-  } catch (const pc::DeviceError&) {
-    std::fprintf(stderr, "velkora: cannot open the keying port (com1 = %s, com2 = %s)\n",
-                 settings.com1.c_str(), settings.com2.c_str());
-    return 2;
-  }
   int code = 0;
   std::string failure;
   {
@@ -49,12 +42,18 @@ int main() {
     if (!display) {
       std::fprintf(stderr, "velkora: no display of the kind \"%s\" is built in\n",
                    settings.display.c_str());
-      pc::closeKeyingPorts();
       return 2;
     }
     pc::useBackend(display.get());
     try {
+      // The ports are opened once the clock of the display is there (a trace file
+      // records times); opening drops both keying lines.
+      pc::openKeyingPorts(settings.com1, settings.com2);
       code = runVelkora();
+    } catch (const pc::DeviceError&) {
+      failure = "cannot open the keying port (com1 = " + settings.com1 +
+                ", com2 = " + settings.com2 + ")";
+      code = 2;
     } catch (const std::exception& e) {
       failure = e.what();
       code = 3;

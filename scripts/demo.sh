@@ -4,7 +4,7 @@
 # first run: a sample setup.par written by setup-par, and an MS_SKED with a few skeds.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-"$here/scripts/install-packages.sh" build
+"$here/scripts/install-packages.sh" demo
 "$here/scripts/build.sh"
 
 station="${VELKORA_DEMO_STATION:-$here/demo-station}"

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the demo and the tests need, when missing.
-# Usage: scripts/install-packages.sh build|test
+# Usage: scripts/install-packages.sh build|demo|test
 set -euo pipefail
 
 build_packages=(g++ cmake ninja-build pkg-config libncurses-dev zlib1g-dev)
+demo_packages=("${build_packages[@]}" nano)
 test_packages=("${build_packages[@]}" libgtest-dev tmux clang libclang-rt-14-dev)
 
 case "${1:-build}" in
   build) wanted=("${build_packages[@]}") ;;
+  demo) wanted=("${demo_packages[@]}") ;;
   test) wanted=("${test_packages[@]}") ;;
-  *) echo "usage: $0 build|test" >&2; exit 2 ;;
+  *) echo "usage: $0 build|demo|test" >&2; exit 2 ;;
 esac
 
 missing=()

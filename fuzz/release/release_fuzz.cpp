@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -83,6 +84,18 @@ bool isReleaseLine(std::string_view line) {
   return digits > 0 && digits != std::string_view::npos && line.substr(digits) == trapped;
 }
 
+// The whole memory: the input over and over (doubling the filled part each time).
+void fillWithRepeats(GuestMemory& mem, const uint8_t* data, size_t size) {
+  if (size == 0) return;
+  size_t filled = std::min<size_t>(size, kMemoryBytes);
+  std::memcpy(mem.bytes.data(), data, filled);
+  while (filled < kMemoryBytes) {
+    const size_t copy = std::min(filled, kMemoryBytes - filled);
+    std::memcpy(mem.bytes.data() + filled, mem.bytes.data(), copy);
+    filled += copy;
+  }
+}
+
 void applyPatch(DosPc& pc, Input& in, const ArenaWalk& walk) {
   const uint8_t kind = in.byte();
   if (kind % 4 == 0) {
@@ -110,7 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const DosPc nec = busyPc('N');
   Input in{data, size};
   const uint8_t flags = in.byte();
-  DosPc pc = (flags & 2) ? nec : ibm;
+  static DosPc pc;  // assigned afresh each run; reusing it saves allocating a megabyte every time
+  pc = (flags & 2) ? nec : ibm;
   pc.ems.installed = !(flags & 4);
   pc.ems.queryStatus = (flags & 8) ? 0x80 : 0;
   if (flags & 16) beginBatch(pc);
@@ -119,8 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const NewProcess process = createProcess(pc, release::kReleaseProgram.name, tail, release::kReleaseParagraphs);
   if (process.psp == 0) std::abort();  // the busy PC always has room for release
-  if ((flags & 1) && size > 0)
-    for (uint32_t a = 0; a < kMemoryBytes; ++a) pc.memory.bytes[a] = data[a % size];
+  if (flags & 1) fillWithRepeats(pc.memory, data, size);
   if (flags & 64) pc.refuseFreeSegment = uint16_t(process.psp - 0x100);
   const ArenaWalk walk = walkArena(pc);
   while (in.more()) applyPatch(pc, in, walk);

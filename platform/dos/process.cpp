@@ -41,12 +41,11 @@ static void writeProcessHeader(DosPc& pc, uint16_t psp, uint16_t paragraphs, uin
 
 NewProcess createProcess(DosPc& pc, std::string_view programName, std::string_view tail, uint16_t paragraphs) {
   if (tail.size() > kCommandTailMaxText) return {0, "command line too long"};
-  const GuestMemory before = pc.memory;
   const std::vector<uint8_t> env = environmentFor(programName);
   const auto envSeg = allocateBlock(pc, kOwnerDos, uint16_t((env.size() + 15) / 16));
   const auto psp = envSeg ? allocateBlock(pc, kOwnerDos, paragraphs) : std::nullopt;
   if (!psp) {
-    pc.memory = before;
+    if (envSeg) setBlockOwner(pc, *envSeg, kOwnerFree);
     const bool intact = walkArena(pc).intact;
     return {0, intact ? "Insufficient memory" : "Memory allocation error"};
   }

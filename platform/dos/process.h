@@ -34,7 +34,7 @@ NewProcess createProcess(DosPc& pc, std::string_view programName, std::string_vi
 int runProcess(DosPc& pc, const GuestProgram& program, uint16_t psp);
 
 // Loads and runs; returns the exit code, or -1 with `error` set when DOS
-// could not load the program (the PC is then unchanged).
+// could not load the program (then nothing of it stays allocated).
 int execProgram(DosPc& pc, const GuestProgram& program, std::string_view tail, std::string* error);
 
 // An environment block: COMSPEC and PATH, the empty string, the count word 1

@@ -179,6 +179,9 @@ class TerminalBackend final : public Backend {
     scheme_ = chooseColourScheme(has_colors(), 0, 0);
     if (has_colors()) {
       start_color();
+      // Pair 0 cannot be set; make it the PC's white on black rather than whatever the
+      // terminal's own colours are, so that it looks like every other cell.
+      assume_default_colors(COLOR_WHITE, COLOR_BLACK);
       scheme_ = chooseColourScheme(true, COLORS, COLOR_PAIRS);
       pairs_ = COLOR_PAIRS;
       int needed = colourPairsNeeded(scheme_, pairs_);

@@ -107,6 +107,18 @@ TEST(ReleaseTermination, ReturnsToTheParentOfTheMarkNotToItsOwn) {
   EXPECT_EQ(dosCurrentPsp(busy.pc), shellPsp());
 }
 
+TEST(ReleaseTermination, LeavesTheMarksVectors22To24ForDosToReinstate) {
+  BusyPc busy = busyPc('I');
+  // The command processor took over the critical-error vector after the mark; DOS will
+  // reinstate vectors 22h-24h from release's process header when release ends.
+  poke16(busy.pc.memory, kVectorTableSeg, 0x24 * 4, 0x0999);
+  const GuestRun run = dostest::runGuest(busy.pc, release::kReleaseProgram, "");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(peekBytes(busy.pc.memory, kVectorTableSeg, kTerminateVectorsOffset, kTerminateVectorsBytes),
+            std::vector<uint8_t>(busy.atMark.vectors.begin() + kTerminateVectorsOffset,
+                                 busy.atMark.vectors.begin() + kTerminateVectorsOffset + kTerminateVectorsBytes));
+}
+
 TEST(ReleaseChoice, ALaterProgramWhoseEnvironmentFellIntoAHoleBelowTheMarkIsFreedWhole) {
   for (const char* tail : {"", " /K"}) {
     DosPc pc = bootPc({});

@@ -47,12 +47,28 @@ wait_for() {
   return 1
 }
 pane_has() { pane | grep -qF -- "$1"; }
-pane_dead() { [[ $(tmux_ display -p -t e2e '#{pane_dead}') == 1 ]]; }
+# How the program ended: "status N" or "signal N", empty while it runs. tmux tells once it
+# has reaped the process; until then (and tmux can be slow to do it) a zombie's wait status
+# is field 52 of /proc/PID/stat.
+ending() {
+  local told stat fields
+  told=$(tmux_ display -p -t e2e '#{?pane_dead,#{?pane_dead_signal,signal #{pane_dead_signal},status #{pane_dead_status}},}')
+  if [[ -n $told && $told != "status " ]]; then
+    echo "$told"
+  elif stat=$(cat "/proc/$pid/stat" 2>/dev/null); then
+    read -ra fields <<<"${stat##*) }"
+    [[ ${fields[0]} == Z ]] || return 0
+    local code=${fields[49]}
+    if ((code & 127)); then echo "signal $((code & 127))"; else echo "status $((code >> 8))"; fi
+  fi
+}
+ended() { [[ -n $(ending) ]]; }
 
 if ! tmux_ new-session -d -s e2e -x 80 -y 25 -c "$station" "$velkora"; then
   echo "FAIL: tmux could not start the session"
   exit 1
 fi
+pid=$(tmux_ display -p -t e2e '#{pane_pid}')
 
 if ! wait_for 10 pane_has "welcome to   VELKORA  V4.11"; then
   fail "the menu did not appear within 10 s"
@@ -82,11 +98,11 @@ done
 # The colour of the last line: follow the SGR sequences of the whole capture (tmux carries
 # the attributes from line to line) up to the line's first character.
 foreground_before() {  # text: prints "fg bold" in force where the text starts
-  local coded prefix fg=default bold=0 seq params p
+  local coded prefix fg=default bold=0 seq params p sgr=$'\e\\[([0-9;]*)m'
   coded=$(pane -e)
   prefix=${coded%%"$1"*}
   [[ $prefix != "$coded" ]] || { echo "missing"; return; }
-  while [[ $prefix =~ $'\e\[([0-9;]*)m' ]]; do
+  while [[ $prefix =~ $sgr ]]; do
     seq=${BASH_REMATCH[0]}
     params=${BASH_REMATCH[1]}
     prefix=${prefix#*"$seq"}
@@ -113,14 +129,16 @@ esac
 
 # Q ends the program with the farewell line.
 tmux_ send-keys -t e2e q
-if ! wait_for 5 pane_dead; then
+if ! wait_for 5 ended; then
   fail "velkora did not end within 5 s of Q"
 else
-  status=$(tmux_ display -p -t e2e '#{pane_dead_status}')
-  [[ $status == 0 ]] || fail "velkora ended with status $status"
+  how=$(ending)
+  [[ $how == "status 0" ]] || fail "velkora ended with $how"
 fi
+# tmux writes its note on the dead pane at the bottom, which can scroll the farewell line
+# into the history: read that too.
 farewell='^Q    ms soft terminated @ [0-2][0-9]:[0-5][0-9]:[0-5][0-9], bye\.\.\.$'
-pane | grep -qE "$farewell" || { fail "no farewell line"; show_pane; }
+pane -S - | grep -qE "$farewell" || { fail "no farewell line"; show_pane; }
 
 if ((failures > 0)); then
   echo "menu_in_tmux: $failures check(s) failed"

@@ -14,11 +14,11 @@ struct Dialogue {
   std::string shown;
 };
 
-Dialogue ask(const FieldTexts& given, const std::string& answers) {
+Dialogue ask(const FieldTexts& given, const std::string& answers, bool echo = false) {
   std::istringstream in(answers);
   std::ostringstream out;
   Dialogue d;
-  d.setup = askSetup(given, in, out);
+  d.setup = askSetup(given, in, out, echo);
   d.shown = out.str();
   return d;
 }
@@ -103,6 +103,14 @@ TEST(SetupParQuestions, ANewLocatorMovesThePositionDefault) {
   ASSERT_TRUE(d.setup) << d.shown;
   EXPECT_NE(d.shown.find("Longitude, degrees east [-58.375]: "), std::string::npos) << d.shown;
   EXPECT_EQ(d.setup->longitudeDeg, -58.375);
+}
+
+TEST(SetupParQuestions, AnswersFromAFileAreEchoedOneALine) {
+  Dialogue d = ask({}, "  jo22ab \r\n" + demoAnswers, true);
+  ASSERT_TRUE(d.setup) << d.shown;
+  EXPECT_EQ(d.shown.substr(0, 21), "Own locator: jo22ab\nL") << d.shown;
+  EXPECT_NE(d.shown.find("Callsign: PA0XYZ\n"), std::string::npos) << d.shown;
+  EXPECT_NE(d.shown.find("Run log ms_log (ON or OFF) [ON]: \n"), std::string::npos) << d.shown;
 }
 
 TEST(SetupParQuestions, EndOfInputGivesNoRecord) {

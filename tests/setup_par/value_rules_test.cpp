@@ -145,9 +145,10 @@ TEST(SetupParRules, TheFirstBadOrMissingValueIsNamedWithItsRule) {
                               "(degrees, north positive), not \"95\""},
       {Field::cwId, "A\nB", "--cw-id may hold only printable ASCII characters and no double "
                             "quote, not \"A?B\""},
-      {Field::call, std::nullopt, "--call is needed (own callsign, at most 12 characters)"},
-      {Field::period, std::nullopt, "--period is needed (transmit/receive period: 1, 2, 2.5 or 5 "
-                                    "minutes)"},
+      {Field::call, std::nullopt,
+       "--call is needed (own callsign, at most 12 characters; see --help)"},
+      {Field::period, std::nullopt,
+       "--period is needed (transmit/receive period: 1, 2, 2.5 or 5 minutes; see --help)"},
   };
   for (const MessageCase& c : cases) {
     FieldTexts texts = goodTexts();

@@ -20,6 +20,9 @@ void setSwitch(CommandLine& cl, std::string_view name) {
   else cl.help = true;
 }
 
+// "--cw-id --force" is a forgotten value, not a CW ID; "-" and "-4.5" are values.
+bool looksLikeOption(std::string_view arg) { return arg.size() > 2 && arg.substr(0, 2) == "--"; }
+
 }  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
@@ -40,7 +43,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     std::string value;
     if (equals != std::string_view::npos) {
       value = std::string(arg.substr(equals + 1));
-    } else if (i + 1 < args.size()) {
+    } else if (i + 1 < args.size() && !looksLikeOption(args[i + 1])) {
       value = args[++i];
     } else {
       cl.error = std::string(name) + " needs a value (see --help)";

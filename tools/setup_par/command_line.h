@@ -15,6 +15,7 @@ struct CommandLine {
   std::string error;   // one line when the command line itself is wrong
 };
 
-// Options take their value as the next argument or after "=" (--period 2.5, --period=2.5).
+// Options take their value as the next argument or after "=" (--period 2.5, --period=2.5);
+// a next argument beginning with "--" is taken for a missing value.
 CommandLine parseCommandLine(const std::vector<std::string>& args);
 std::string helpText();

@@ -1,4 +1,6 @@
 // setup-par: writes the station record setup.par from options or from questions.
+#include <unistd.h>
+
 #include <iostream>
 #include <optional>
 #include <string>
@@ -52,7 +54,9 @@ int main(int argc, char** argv) {
   // Spare the operator the questions when the answers could not be written anyway.
   if (!cl.force && pathExists(cl.outputPath))
     return say(exitNotWritten, keptMessage(cl.outputPath));
-  std::optional<StationSetup> answered = askSetup(cl.fields, std::cin, std::cout);
+  bool answersFromTerminal = ::isatty(STDIN_FILENO);
+  std::optional<StationSetup> answered =
+      askSetup(cl.fields, std::cin, std::cout, !answersFromTerminal);
   if (!answered) return say(exitNotWritten, "input ended before the last answer; nothing written");
   return writeSetup(cl, *answered);
 }

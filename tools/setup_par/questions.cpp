@@ -24,7 +24,7 @@ void putQuestion(std::ostream& out, const FieldInfo& info,
 }  // namespace
 
 std::optional<StationSetup> askSetup(const FieldTexts& given, std::istream& in,
-                                     std::ostream& out) {
+                                     std::ostream& out, bool echoAnswers) {
   StationSetup setup;
   for (const FieldInfo& info : fieldTable()) {
     std::optional<std::string> current = givenText(given, info.field);
@@ -37,6 +37,7 @@ std::optional<StationSetup> askSetup(const FieldTexts& given, std::istream& in,
         return std::nullopt;
       }
       std::string answer = trimmedAnswer(line);
+      if (echoAnswers) out << answer << "\n";
       if (answer.empty() && !current) {
         out << "  A value is needed: " << info.help << ".\n";
         continue;

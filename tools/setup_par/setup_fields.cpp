@@ -8,7 +8,7 @@ namespace {
 
 const std::array<FieldInfo, fieldCount> fields = {{
     {Field::locator, "--locator", "Own locator", nullptr,
-     "own Maidenhead locator, six characters (JO22AB)"},
+     "own Maidenhead locator, six characters such as JO22AB"},
     {Field::longitude, "--longitude", "Longitude, degrees east", nullptr,
      "degrees, east positive (default: centre of the locator)"},
     {Field::latitude, "--latitude", "Latitude, degrees north", nullptr,
@@ -90,7 +90,7 @@ BuiltSetup buildSetup(const FieldTexts& given) {
     const std::optional<std::string>& text = givenText(given, info.field);
     std::optional<std::string> value = text ? text : defaultText(info.field, built.setup);
     if (!value) {
-      built.error = std::string(info.option) + " is needed (" + info.help + ")";
+      built.error = std::string(info.option) + " is needed (" + info.help + "; see --help)";
       return built;
     }
     std::string broken = applyField(built.setup, info.field, *value);

@@ -37,7 +37,7 @@ bool writeAll(int fd, std::string_view bytes) {
 // renameat2 checks in the same step; a file system that cannot do that gets a hard link,
 // which also fails on an existing name.
 int moveIntoPlace(const std::string& temp, const std::string& path, bool replace) {
-  if (true) return std::rename(temp.c_str(), path.c_str()) == 0 ? 0 : errno;
+  if (replace) return std::rename(temp.c_str(), path.c_str()) == 0 ? 0 : errno;
   if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
     return 0;
   if (errno != EINVAL && errno != ENOSYS) return errno;
@@ -57,7 +57,6 @@ void syncFolder(const std::string& folder) {
 }  // namespace
 
 WriteResult writeWholeFile(const std::string& path, std::string_view bytes, bool replace) {
-  if (!replace && pathExists(path)) return {WriteOutcome::keptExisting, ""};
   std::string temp = path + ".tmp-XXXXXX";
   int fd = ::mkstemp(temp.data());
   if (fd < 0) return failure("cannot create a file in " + folderOf(path), errno);

@@ -26,7 +26,8 @@ std::vector<uint8_t> environmentFor(std::string_view programName) {
 }
 
 static void writeProcessHeader(DosPc& pc, uint16_t psp, uint16_t paragraphs, uint16_t env, std::string_view tail) {
-  pokeBytes(pc.memory, psp, 0, std::vector<uint8_t>(0x100, 0));
+  // The block holds the process header and the loaded image; nothing of an earlier owner stays.
+  pokeBytes(pc.memory, psp, 0, std::vector<uint8_t>(size_t(paragraphs) * 16, 0));
   poke8(pc.memory, psp, kPspInt20, 0xCD);
   poke8(pc.memory, psp, kPspInt20 + 1, 0x20);
   poke16(pc.memory, psp, kPspMemoryTop, uint16_t(psp + paragraphs));

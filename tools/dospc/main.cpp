@@ -38,7 +38,7 @@ constexpr const char* kUsage =
     "  batch IMAGE begin|end      a batch file starts or ends\n"
     "  run IMAGE release|flagclr [ARGUMENTS...]\n"
     "  show IMAGE\n"
-    "  damage IMAGE BLOCK CHAR    sets the signature byte of block number BLOCK\n"
+    "  damage IMAGE BLOCK|last CHAR  sets the signature byte of block number BLOCK\n"
     "  poke IMAGE SEG:OFF HEX...  writes bytes into memory\n"
     "  fault IMAGE ems-query HEX | ems-free HANDLE | dos-free SEG | none\n"
     "Vectors, segments, offsets, bytes and paragraphs are hexadecimal; pages, IRQs,\n"
@@ -168,10 +168,11 @@ int runCommand(DosPc& pc, Args& args) {
 }
 
 int damageCommand(DosPc& pc, Args& args) {
-  const unsigned wanted = number(args.next("block number"), 10, 0xFFFF, "block number");
+  const std::string block = args.next("block number");
   const std::string signature = args.next("signature character");
   if (signature.size() != 1) failWith("the signature is one character");
   const ArenaWalk walk = walkArena(pc);
+  const unsigned wanted = block == "last" ? unsigned(walk.blocks.size()) : number(block, 10, 0xFFFF, "block number");
   if (wanted == 0 || wanted > walk.blocks.size()) failWith("no block number " + std::to_string(wanted));
   poke8(pc.memory, walk.blocks[wanted - 1].seg, 0, uint8_t(signature[0]));
   return 0;

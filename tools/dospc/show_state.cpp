@@ -103,7 +103,7 @@ void showHardware(const DosPc& pc, std::ostream& out) {
   } else {
     out << "EMS: " << pc.ems.totalPages << " pages, " << emsFreePages(pc.ems) << " free; handles:";
     for (const EmsHandle& h : pc.ems.handles)
-      out << " " << h.handle << " (" << h.pages << " pages" << (h.failOnFree ? ", its free fails" : "") << ")";
+      out << " " << h.handle << " (" << h.pages << (h.pages == 1 ? " page" : " pages") << (h.failOnFree ? ", its free fails" : "") << ")";
     out << "\n";
     if (pc.ems.queryStatus != 0) out << "  fault: function 4Dh answers status " << hex(pc.ems.queryStatus, 2) << "\n";
   }
@@ -127,6 +127,12 @@ void showKeyboard(const DosPc& pc, std::ostream& out) {
     at = at >= kKeyboardRingLast ? kKeyboardRingFirst : uint16_t(at + 2);
   }
   out << (head == tail ? " empty\n" : "\n");
+}
+
+std::string bytesText(const DosPc& pc, uint16_t seg, uint16_t off, uint16_t count) {
+  std::string text;
+  for (uint8_t b : peekBytes(pc.memory, seg, off, count)) text += " " + hex(b, 2);
+  return text;
 }
 
 void showWatcher(const DosPc& pc, std::ostream& out) {
@@ -158,6 +164,8 @@ void showState(const DosPc& pc, std::ostream& out) {
   showVectors(pc, out);
   showHardware(pc, out);
   showKeyboard(pc, out);
+  out << "BIOS data at 0040:00A8:" << bytesText(pc, kBiosDataSeg, kVideoSavePointerOffset, kVideoSavePointerBytes)
+      << "\nBIOS data at 0040:00F0:" << bytesText(pc, kBiosDataSeg, kInterAppAreaOffset, kInterAppAreaBytes) << "\n";
   out << "Byte at 0000:053F: " << hex(peek8(pc.memory, kFlagByteSeg, kFlagByteOffset), 2) << "\n";
   showWatcher(pc, out);
 }

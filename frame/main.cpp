@@ -38,7 +38,13 @@ int main() {
   int code = 0;
   std::string failure;
   {
-    std::unique_ptr<pc::Backend> display = pc::makeBackend(settings.display);
+    std::unique_ptr<pc::Backend> display;
+    try {
+      display = pc::makeBackend(settings.display);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "velkora: %s\n", e.what());
+      return 2;
+    }
     if (!display) {
       std::fprintf(stderr, "velkora: no display of the kind \"%s\" is built in\n",
                    settings.display.c_str());

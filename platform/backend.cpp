@@ -22,7 +22,7 @@ int idlePolls = 0;
 constexpr int64_t presentIntervalMicros = 15'000;
 // Idle polls in a row before each further one sleeps, and how long.
 constexpr int idlePollsBeforeSleep = 8;
-constexpr int64_t idleSliceMicros = 4'000;
+constexpr int64_t idleSliceMicros = 10'000;
 
 void presentIfChanged(bool idle) {
   const ScreenModel& m = screenModel();
@@ -64,7 +64,7 @@ void pollPoint() {
 void noteIdlePoll() {
   if (++idlePolls > idlePollsBeforeSleep) {
     presentIfChanged(true);
-    current->pass(idleSliceMicros);
+    current->idle(idleSliceMicros);
   }
 }
 

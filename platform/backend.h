@@ -32,6 +32,9 @@ class Backend {
   // Lets up to `micros` pass: a real back end sleeps (and spins the last stretch so a
   // deadline is met within microseconds); the headless back end advances its clock.
   virtual void pass(int64_t micros) = 0;
+  // Lets up to `micros` pass while the program waits for nothing in particular (a menu
+  // polling for a key): a real back end sleeps without spinning, as no deadline is at stake.
+  virtual void idle(int64_t micros) { pass(micros); }
 
   // Starts a tone (silence for 0 Hz); it sounds until the next call.
   virtual void tone(double frequencyHz) = 0;

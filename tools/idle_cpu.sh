@@ -17,7 +17,12 @@ command -v tmux >/dev/null || { echo "idle_cpu: tmux is not installed" >&2; exit
 station=$(mktemp -d)
 socket="velkora-idle-$$"
 tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() { tmux_ kill-server 2>/dev/null || true; rm -rf "$station"; }
+# kill-server leaves the socket file behind.
+cleanup() {
+  tmux_ kill-server 2>/dev/null || true
+  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"
+  rm -rf "$station"
+}
 trap cleanup EXIT
 
 printf '%s\r\n' 0 JO22AB 5.0 52.0 PA0XYZ PA0XYZ 2.5 1000 10.5 1 TEXT 60 ON >"$station/setup.par"

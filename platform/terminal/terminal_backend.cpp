@@ -139,6 +139,7 @@ class TerminalBackend final : public Backend {
 
   int64_t nowMicros() override { return realtimeMicros(); }
   void pass(int64_t micros) override { passMicros(micros, [] { return endRequested(); }); }
+  void idle(int64_t micros) override { sleepMicros(micros); }
 
   void tone(double) override {}  // a terminal has no speaker
   void bell() override {

@@ -41,4 +41,10 @@ void passMicros(int64_t length, bool (*stop)()) {
   }
 }
 
+void sleepMicros(int64_t length) {
+  if (length <= 0) return;
+  timespec span = timespecOf(length);
+  nanosleep(&span, nullptr);
+}
+
 }  // namespace pc

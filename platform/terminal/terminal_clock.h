@@ -16,5 +16,7 @@ int64_t realtimeMicros();
 // Lets `micros` pass, never longer (measured on the monotonic clock, so a change of the
 // system clock cannot stretch it). Returns early when stop() turns true during the sleep.
 void passMicros(int64_t micros, bool (*stop)());
+// Sleeps up to `micros` without spinning; returns early on a signal.
+void sleepMicros(int64_t micros);
 
 }  // namespace pc

@@ -1,7 +1,9 @@
 // The simulated PC itself: memory bounds, DOS names, DOS memory calls, and
 // the machine image file.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -126,7 +128,8 @@ TEST(DosMemory, TerminationReinstatesVectorsFreesBlocksAndReturnsToTheParent) {
 // --- machine image ---
 
 fs::path freshFolder(const char* name) {
-  const fs::path dir = fs::path(testing::TempDir()) / name;
+  // One folder per process: the tests may run side by side.
+  const fs::path dir = fs::path(testing::TempDir()) / (std::string(name) + "-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
@@ -200,7 +203,13 @@ INSTANTIATE_TEST_SUITE_P(
                     BadImage{"empty", [](std::vector<uint8_t>& b) { b.clear(); }, "not a DOS PC machine image"},
                     BadImage{"newer", [](std::vector<uint8_t>& b) { b[8] = 2; }, "version 2"},
                     BadImage{"one memory byte flipped", [](std::vector<uint8_t>& b) { b[b.size() / 2] ^= 1; },
-                             "checksum"}));
+                             "checksum"}),
+    [](const testing::TestParamInfo<BadImage>& info) {
+      std::string name = info.param.what;
+      for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      return name;
+    });
 
 TEST(MachineImage, AMissingImageIsReportedAndNotCreated) {
   const fs::path image = freshFolder("missing_image_test") / "none.img";

@@ -17,7 +17,12 @@ station=$(mktemp -d)
 socket="velkora-e2e-$$"
 conf="$station/tmux.conf"
 tmux_() { tmux -L "$socket" -f "$conf" "$@"; }
-cleanup() { tmux_ kill-server 2>/dev/null; rm -rf "$station"; }
+# kill-server leaves the socket file behind.
+cleanup() {
+  tmux_ kill-server 2>/dev/null || true
+  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"
+  rm -rf "$station"
+}
 trap cleanup EXIT
 
 # The station: the sample setup.par (one item a line, CR LF), and the terminal display

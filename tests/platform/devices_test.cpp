@@ -1,5 +1,6 @@
 // The speaker, the keying ports and the printer as the headless machine records them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -67,7 +68,7 @@ TEST_F(Devices, ClosingThePortsKeysUp) {
 }
 
 TEST_F(Devices, TraceFileRecordsEveryEdge) {
-  std::string path = std::filesystem::temp_directory_path() / "velkora-keying-trace.txt";
+  std::string path = std::filesystem::temp_directory_path() / ("velkora-keying-trace-" + std::to_string(getpid()) + ".txt");
   std::remove(path.c_str());
   pc::openKeyingPorts("trace:" + path, "none");
   pc::portOut(pc::com1ModemControl, 3);
@@ -94,7 +95,7 @@ TEST_F(Devices, PrinterSendsLinesWithControlBytesUnchanged) {
 }
 
 TEST_F(Devices, PrinterFileGetsCrLfLinesAndAMissingDeviceIsADeviceFault) {
-  std::string path = std::filesystem::temp_directory_path() / "velkora-printout.txt";
+  std::string path = std::filesystem::temp_directory_path() / ("velkora-printout-" + std::to_string(getpid()) + ".txt");
   std::remove(path.c_str());
   pc::platformSettings().printer = "file:" + path;
   pc::printerLine("one");

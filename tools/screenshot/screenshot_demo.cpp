@@ -1,6 +1,6 @@
 // screenshot_demo [folder]: draws samples of every graphics primitive and of text on the
 // graphics screens and writes them as PNG pictures into the folder (default: .):
-//   chart_ega.png   the efficiency chart's layout of Part 2.5 on the 640 x 350 screen
+//   chart_ega.png   the efficiency chart's layout on the 640 x 350 screen
 //   artwork_ega.png stars, emblem, ringed planet, lines, boxes, circles, arcs, fills,
 //                   palette, a clipping viewport and the line and block characters
 //   chart_cga.png   the chart's layout on the 320 x 200 screen (drawn at twice the size)

@@ -19,6 +19,9 @@ long double chainDeadline = 0;
 // Longest stretch a delay lets pass between two poll points, so a trap fires inside a
 // long Morse element within a millisecond.
 constexpr int64_t pollSliceMicros = 1'000;
+// The stretch before a deadline handed to the back end's precise pass() in one piece; a
+// sleep of one slice may overrun by far less than this.
+constexpr int64_t finalStretchMicros = 500;
 // A chain whose deadline lies further back than this was paused: start again from now.
 constexpr double chainSlackMicros = 2'000;
 
@@ -29,7 +32,12 @@ void waitForBackendTime(long double deadline) {
     int64_t now = b.nowMicros();
     long double left = deadline - (long double)now;
     if (left <= 0) return;
-    b.pass(std::min<int64_t>(pollSliceMicros, int64_t(std::ceil((double)left))));
+    // Far from the deadline the wait only sleeps, slice by slice, polling between slices;
+    // the last stretch is left to pass(), which meets the deadline within microseconds.
+    if (left > pollSliceMicros + finalStretchMicros)
+      b.idle(pollSliceMicros);
+    else
+      b.pass(int64_t(std::ceil((double)left)));
   }
 }
 

@@ -28,6 +28,7 @@ class RealTimeOnly : public pc::Backend {
   bool closed() override { return false; }
   int64_t nowMicros() override { return pc::realtimeMicros(); }
   void pass(int64_t micros) override { pc::passMicros(micros, nullptr); }
+  void idle(int64_t micros) override { pc::sleepMicros(micros); }
   void tone(double) override {}
   void bell() override {}
   int runProgram(const std::vector<std::string>&) override { return 127; }

@@ -131,43 +131,37 @@ double readNumberItem(ItemReader& in) {
   return value;
 }
 
+namespace {
+
+// Writes all bytes; errno of the failure, or 0.
+int writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    bytes.remove_prefix(size_t(n));
+  }
+  return 0;
+}
+
+}  // namespace
+
 void appendLines(const std::string& path, const std::vector<std::string>& lines) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) throw DeviceError{errorNumberForErrno(errno)};
   std::string bytes;
   for (const auto& l : lines) bytes += l + "\r\n";
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      ::close(fd);
-      throw DeviceError{errorNumberForErrno(err)};
-    }
-    done += size_t(n);
-  }
-  if (::close(fd) != 0) throw DeviceError{errorNumberForErrno(errno)};
+  int err = writeAll(fd, bytes);
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err != 0) throw DeviceError{errorNumberForErrno(err)};
 }
 
 void writeFileAtomically(const std::string& path, std::string_view bytes) {
   std::string temp = path + ".tmp";
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) throw DeviceError{errorNumberForErrno(errno)};
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      ::close(fd);
-      ::unlink(temp.c_str());
-      throw DeviceError{errorNumberForErrno(err)};
-    }
-    done += size_t(n);
-  }
-  int err = 0;
-  if (::fsync(fd) != 0) err = errno;
+  int err = writeAll(fd, bytes);
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err == 0 && std::rename(temp.c_str(), path.c_str()) != 0) err = errno;
   if (err != 0) {

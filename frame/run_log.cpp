@@ -16,8 +16,6 @@
 #include "platform/random.h"
 #include "platform/screen.h"
 
-std::string farewellLine;
-
 namespace {
 
 const char boxLine = '\xC4';
@@ -152,7 +150,6 @@ void abortProgram() {
   pc::screenMode(pc::ScreenMode::text80);
   pc::color(7, 0);
   pc::cls();
-  farewellLine = g.lastKey + farewellMiddle + pc::timeText() + farewellEnd;
-  pc::printLine(farewellLine);
+  pc::printLine(g.lastKey + farewellMiddle + pc::timeText() + farewellEnd);
   throw pc::EndProgram{0};
 }

@@ -13,10 +13,6 @@ void writePeriodRecord();
 // The Escape traps and Q on the menu: log line, farewell, program end.
 void abortProgram();
 
-// The farewell line of the text display, kept so main() can leave it on the terminal after
-// the display is handed back; empty when the program did not end through the abort routine.
-extern std::string farewellLine;
-
 // Line forms of the log (exposed for the tests).
 std::string runHeaderLine(const std::string& mmddyyyy);
 std::string receivedLine(const std::string& text);

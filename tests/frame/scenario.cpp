@@ -48,7 +48,6 @@ Scenario::Scenario() {
   pc::clearKeyQueue();
   pc::screenMode(pc::ScreenMode::text80);
   g = Globals{};
-  farewellLine.clear();
 }
 
 Scenario::~Scenario() {

@@ -8,31 +8,9 @@
 #include "frame/startup.h"
 #include "platform/backends.h"
 #include "platform/control.h"
-#include "platform/cp437.h"
 #include "platform/delay.h"
 #include "platform/keying.h"
-#include "platform/screen.h"
 #include "platform/settings.h"
-
-namespace {
-
-// What the old text screen showed when the program ended stayed there for the operator (the
-// farewell line, an error's text): print it again once the terminal is handed back.
-void leaveLastTextScreen() {
-  if (pc::screenModel().mode != pc::ScreenMode::text80) return;
-  int lastRow = 0;
-  for (int row = 1; row <= pc::textRows; ++row)
-    if (pc::rowText(row).find_first_not_of(std::string(" \0", 2)) != std::string::npos) lastRow = row;
-  for (int row = 1; row <= lastRow; ++row) {
-    std::string text = pc::rowText(row);
-    for (char& c : text)
-      if (c == '\0') c = ' ';
-    text.erase(text.find_last_not_of(' ') + 1);
-    std::printf("%s\n", pc::cp437ToUtf8(text).c_str());
-  }
-}
-
-}  // namespace
 
 int main() {
   try {
@@ -76,9 +54,6 @@ int main() {
     pc::closeKeyingPorts();
     pc::useBackend(nullptr);
   }
-  if (failure.empty())
-    leaveLastTextScreen();
-  else
-    std::fprintf(stderr, "velkora: %s\n", failure.c_str());
+  if (!failure.empty()) std::fprintf(stderr, "velkora: %s\n", failure.c_str());
   return code;
 }

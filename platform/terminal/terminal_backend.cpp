@@ -62,6 +62,25 @@ bool sameCell(const Cell& a, const Cell& b) {
   return a.ch == b.ch && a.fg == b.fg && a.bg == b.bg && a.blink == b.blink;
 }
 
+// What the old text screen showed when the program ended stayed there for the operator (the
+// farewell line, an error's text): once the terminal is handed back, its rows down to the
+// last one written are printed on it again.
+void leaveTextScreen(const ScreenModel& model) {
+  if (model.mode != ScreenMode::text80) return;
+  std::array<std::string, textRows> rows;
+  int lastRow = -1;
+  for (int r = 0; r < textRows; ++r) {
+    for (int c = 0; c < model.cols; ++c) {
+      uint8_t ch = model.cells[r * maxTextCols + c].ch;
+      rows[r] += char(ch == 0 ? ' ' : ch);
+    }
+    rows[r].erase(rows[r].find_last_not_of(' ') + 1);
+    if (!rows[r].empty()) lastRow = r;
+  }
+  for (int r = 0; r <= lastRow; ++r) std::printf("%s\n", cp437ToUtf8(rows[r]).c_str());
+  std::fflush(stdout);
+}
+
 class TerminalBackend;
 TerminalBackend* activeBackend = nullptr;
 
@@ -97,6 +116,7 @@ class TerminalBackend final : public Backend {
     if (screen_) delscreen(screen_);
     unguardTerminal();
     activeBackend = nullptr;
+    if (!inputGone_) leaveTextScreen(screenModel());
   }
 
   const char* name() const override { return "terminal"; }

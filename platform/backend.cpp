@@ -34,11 +34,19 @@ void presentIfChanged(bool idle) {
   lastPresentMicros = now;
 }
 
+// The PC's keyboard buffer held 15 keys; a key typed into a full buffer was dropped with a
+// beep, and so it is here.
+constexpr size_t keyBufferSize = 15;
+
 void takeArrivedKeys() {
   KeyEvent key;
   while (current->pollKey(key)) {
     noteBusy();
-    if (!offerKeyToTraps(key)) inputQueue.push_back(key);
+    if (offerKeyToTraps(key)) continue;
+    if (inputQueue.size() < keyBufferSize)
+      inputQueue.push_back(key);
+    else
+      current->bell();
   }
 }
 

@@ -15,6 +15,9 @@ namespace pc {
 // in between idles a few milliseconds per read, so a menu waiting for a key does not spin.
 std::string inkey();
 
+// Keys typed and not yet read wait in a buffer of 15, as on the PC; one more is dropped
+// with a beep (keys taken by a trap never wait there).
+
 // Puts a key at the end of the input queue, as if it had been typed (tests, traps).
 void pushKey(const KeyEvent& key);
 void clearKeyQueue();

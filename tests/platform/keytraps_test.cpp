@@ -103,6 +103,17 @@ TEST_F(KeyTraps, FiresInsideADelayAndIsNotReentered) {
   EXPECT_EQ(reentered, 0);
 }
 
+TEST_F(KeyTraps, TheKeyBufferHoldsFifteenKeysAndTrapsStillFireWhenItIsFull) {
+  pc::setKeyTrap(1, pc::TrapState::on);
+  for (int i = 0; i < 20; ++i) machine.keyAt(0, pc::keyChar(char('a' + i)));
+  machine.keyAt(0, pc::keyFunction(1));
+  pc::pollPoint();
+  EXPECT_EQ(pc::pendingKeyCount(), 15u);
+  EXPECT_EQ(machine.bells, 5);
+  EXPECT_EQ(fired[1], 1);
+  EXPECT_EQ(readAll(), "abcdefghijklmno");
+}
+
 TEST_F(KeyTraps, AnEmptyScriptEndsTheScenarioInsteadOfHanging) {
   machine.setIdleLimitSeconds(5);
   EXPECT_THROW(

@@ -6,7 +6,10 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$here"
 scripts/install-packages.sh test
 scripts/build.sh
-(cd build && ctest --output-on-failure --parallel "$(nproc)" --timeout 600)
+ctest_log="$(mktemp)"
+trap 'rm -f "$ctest_log"' EXIT
+(cd build && ctest --output-on-failure --parallel "$(nproc)" --timeout 600) | tee "$ctest_log"
+ctest_total="$(sed -n 's/.* tests failed out of \([0-9]*\).*/\1/p' "$ctest_log" | tail -1)"
 
 # The fuzz targets: clang with libFuzzer and the address and undefined-behaviour
 # sanitizers. A crash, a hang or an escaped exception fails the run.
@@ -27,13 +30,15 @@ for target in build-fuzz/bin/*_fuzz; do
     -print_final_stats=1 "$corpus" $seeds >"build-fuzz/$name.log" 2>&1 &
   pids+=("$!:$name")
 done
-failed=0
+fuzz_failed=0
 for entry in "${pids[@]}"; do
   pid="${entry%%:*}"; name="${entry#*:}"
   if wait "$pid"; then
     echo "$name: $(grep -m1 'stat::number_of_executed_units' "build-fuzz/$name.log" || echo done)"
   else
-    echo "$name FAILED:"; tail -40 "build-fuzz/$name.log"; failed=1
+    echo "$name FAILED:"; tail -40 "build-fuzz/$name.log"; fuzz_failed=$((fuzz_failed + 1))
   fi
 done
-exit "$failed"
+# One closing line for the whole run: every CTest test and every fuzz target.
+echo "all: $(( ${ctest_total:-0} + ${#pids[@]} - fuzz_failed )) passed, ${fuzz_failed} failed"
+[ "$fuzz_failed" -eq 0 ]

@@ -14,19 +14,7 @@ seconds=${2:-10}
 velkora=$(realpath "$velkora")  # tmux starts it in the station folder
 command -v tmux >/dev/null || { echo "idle_cpu: tmux is not installed" >&2; exit 1; }
 
-station=$(mktemp -d)
-socket="velkora-idle-$$"
-tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
-# kill-server leaves the socket file behind.
-cleanup() {
-  tmux_ kill-server 2>/dev/null || true
-  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"
-  rm -rf "$station"
-}
-trap cleanup EXIT
-
-printf '%s\r\n' 0 JO22AB 5.0 52.0 PA0XYZ PA0XYZ 2.5 1000 10.5 1 TEXT 60 ON >"$station/setup.par"
-printf 'display = terminal\n' >"$station/velkora.conf"
+source "$here/tests/e2e/tmux_station.sh" idle
 
 tmux_ new-session -d -s idle -x 80 -y 25 -c "$station" "$velkora"
 for _ in $(seq 100); do

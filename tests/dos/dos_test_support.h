@@ -19,6 +19,12 @@
 
 namespace dostest {
 
+// The lines release prints most often, as the tests expect them.
+constexpr const char* kBanner = "ZOZODOV 2.9a";
+constexpr const char* kReleased = "Memory released above last MARK";
+constexpr const char* kMess = "Memory may be a mess... Please reboot";
+constexpr const char* kNoMarker = "No matching marker found, or protected marker encountered.";
+
 struct GuestRun {
   int exitCode = -1;
   std::vector<std::string> lines;  // what the program printed, line by line

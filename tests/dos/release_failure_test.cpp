@@ -10,6 +10,10 @@
 
 using namespace dospc;
 using dostest::busyPc;
+using dostest::kBanner;
+using dostest::kReleased;
+using dostest::kMess;
+using dostest::kNoMarker;
 using dostest::BusyPc;
 using dostest::GuestRun;
 using dostest::MarkKind;
@@ -17,11 +21,6 @@ using dostest::Snapshot;
 using dostest::snapshotOf;
 
 namespace {
-
-constexpr const char* kBanner = "ZOZODOV 2.9a";
-constexpr const char* kReleased = "Memory released above last MARK";
-constexpr const char* kMess = "Memory may be a mess... Please reboot";
-constexpr const char* kNoMarker = "No matching marker found, or protected marker encountered.";
 
 using Lines = std::vector<std::string>;
 

@@ -13,6 +13,8 @@
 
 using namespace dospc;
 using dostest::busyPc;
+using dostest::kBanner;
+using dostest::kReleased;
 using dostest::BusyPc;
 using dostest::GuestRun;
 using dostest::MarkKind;
@@ -20,9 +22,6 @@ using dostest::Snapshot;
 using dostest::snapshotOf;
 
 namespace {
-
-constexpr const char* kBanner = "ZOZODOV 2.9a";
-constexpr const char* kReleased = "Memory released above last MARK";
 
 void expectStateAsAtMark(const DosPc& pc, const Snapshot& atMark, bool biosAreasRestored) {
   const Snapshot now = snapshotOf(pc);

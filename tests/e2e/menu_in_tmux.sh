@@ -13,27 +13,14 @@ velkora=${1:?usage: menu_in_tmux.sh path/to/velkora}
 velkora=$(realpath "$velkora")
 command -v tmux >/dev/null || { echo "SKIP: tmux is not installed"; exit 77; }
 
-station=$(mktemp -d)
-socket="velkora-e2e-$$"
-conf="$station/tmux.conf"
-tmux_() { tmux -L "$socket" -f "$conf" "$@"; }
-# kill-server leaves the socket file behind.
-cleanup() {
-  tmux_ kill-server 2>/dev/null || true
-  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"
-  rm -rf "$station"
-}
-trap cleanup EXIT
-
-# The station: the sample setup.par (one item a line, CR LF), and the terminal display
-# whatever $DISPLAY says.
-printf '%s\r\n' 0 JO22AB 5.0 52.0 PA0XYZ PA0XYZ 2.5 1000 10.5 1 TEXT 60 ON >"$station/setup.par"
-printf 'display = terminal\n' >"$station/velkora.conf"
+here=$(dirname "$(realpath "$0")")
+source "$here/tmux_station.sh" e2e
 
 # The pane stays after the program ends, so its last words can be read.
+tmux_config="$station/tmux.conf"
 terminal=tmux-256color
 infocmp "$terminal" >/dev/null 2>&1 || terminal=screen
-printf 'set -g remain-on-exit on\nset -g default-terminal %s\n' "$terminal" >"$conf"
+printf 'set -g remain-on-exit on\nset -g default-terminal %s\n' "$terminal" >"$tmux_config"
 export LANG=${LANG:-C.UTF-8}
 
 failures=0

@@ -8,8 +8,15 @@ scripts/install-packages.sh test
 scripts/build.sh
 ctest_log="$(mktemp)"
 trap 'rm -f "$ctest_log"' EXIT
-(cd build && ctest --output-on-failure --parallel "$(nproc)" --timeout 600) | tee "$ctest_log"
+# A failing test does not stop the run here: the fuzz targets still run and the closing
+# line counts both.
+ctest_status=0
+(cd build && ctest --output-on-failure --parallel "$(nproc)" --timeout 600) | tee "$ctest_log" ||
+  ctest_status=$?
+ctest_failed="$(sed -n 's/.* \([0-9]*\) tests failed out of \([0-9]*\).*/\1/p' "$ctest_log" | tail -1)"
 ctest_total="$(sed -n 's/.* tests failed out of \([0-9]*\).*/\1/p' "$ctest_log" | tail -1)"
+# ctest that fails without its summary line (it could not start) counts as one failure.
+if [ "$ctest_status" -ne 0 ] && [ "${ctest_failed:-0}" -eq 0 ]; then ctest_failed=1; fi
 
 # The fuzz targets: clang with libFuzzer and the address and undefined-behaviour
 # sanitizers. A crash, a hang or an escaped exception fails the run.
@@ -40,5 +47,6 @@ for entry in "${pids[@]}"; do
   fi
 done
 # One closing line for the whole run: every CTest test and every fuzz target.
-echo "all: $(( ${ctest_total:-0} + ${#pids[@]} - fuzz_failed )) passed, ${fuzz_failed} failed"
-[ "$fuzz_failed" -eq 0 ]
+failed=$(( ${ctest_failed:-0} + fuzz_failed ))
+echo "all: $(( ${ctest_total:-0} - ${ctest_failed:-0} + ${#pids[@]} - fuzz_failed )) passed, ${failed} failed"
+[ "$failed" -eq 0 ]

@@ -42,9 +42,8 @@ int main() {
       // records times); opening drops both keying lines.
       pc::openKeyingPorts(settings.com1, settings.com2);
       code = runVelkora();
-    } catch (const pc::DeviceError&) {
-      failure = "cannot open the keying port (com1 = " + settings.com1 +
-                ", com2 = " + settings.com2 + ")";
+    } catch (const pc::KeyingPortError& e) {
+      failure = e.what();
       code = 2;
     } catch (const std::exception& e) {
       failure = e.what();

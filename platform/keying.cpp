@@ -8,10 +8,10 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/backend.h"
 #include "platform/control.h"
-#include "platform/files.h"
 #include "platform/keying_trace.h"
 
 namespace pc {
@@ -57,6 +57,18 @@ void writeLines(KeyingPort& p, uint8_t value) {
   p.lines = value;
 }
 
+[[noreturn]] void refusePort(int comNumber, const std::string& what, const char* reason) {
+  throw KeyingPortError("cannot use the keying port COM" + std::to_string(comNumber) + " (" +
+                        what + "): " + reason);
+}
+
+// A device without modem-control lines (a file, a pipe, a terminal that is not a serial
+// line) refuses the query the keying relies on.
+bool hasModemLines(int fd) {
+  int lines = 0;
+  return ioctl(fd, TIOCMGET, &lines) == 0;
+}
+
 void openPort(KeyingPort& p, int comNumber, const std::string& what) {
   p = {};
   p.comNumber = comNumber;
@@ -68,11 +80,16 @@ void openPort(KeyingPort& p, int comNumber, const std::string& what) {
   if (what.rfind("serial:", 0) == 0) {
     // O_NOCTTY: the keying port must never become the program's controlling terminal.
     p.fd = ::open(what.c_str() + 7, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (p.fd < 0) throw DeviceError{errorNumberForErrno(errno)};
+    if (p.fd < 0) refusePort(comNumber, what, std::strerror(errno));
+    if (!hasModemLines(p.fd)) {
+      ::close(p.fd);
+      p.fd = -1;
+      refusePort(comNumber, what, "not a serial port with DTR and RTS lines");
+    }
     p.kind = KeyingPort::serial;
   } else if (what.rfind("trace:", 0) == 0) {
     p.file = std::fopen(what.c_str() + 6, "a");
-    if (p.file == nullptr) throw DeviceError{errorNumberForErrno(errno)};
+    if (p.file == nullptr) refusePort(comNumber, what, std::strerror(errno));
     std::setvbuf(p.file, nullptr, _IOLBF, 0);
     p.kind = KeyingPort::trace;
   }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 namespace pc {
@@ -16,8 +17,14 @@ inline constexpr int com2ModemControl = 0x2FC;
 // has no effect, as on the old PC.
 void portOut(int address, uint8_t value);
 
-// Opens what the settings put behind COM1 and COM2. Throws DeviceError on a device that
-// cannot be opened.
+// A keying port that cannot be used; the text names the port, the device and the reason.
+struct KeyingPortError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Opens what the settings put behind COM1 and COM2. Throws KeyingPortError on a device that
+// cannot be opened, and on a serial device that has no modem-control lines (not a serial
+// port), which would otherwise leave the transmitter unkeyed without a word.
 void openKeyingPorts(const std::string& com1, const std::string& com2);
 // Drops DTR and RTS on both ports and closes them; every end of the program runs it.
 void closeKeyingPorts();

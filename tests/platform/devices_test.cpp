@@ -11,12 +11,15 @@
 #include "platform/headless/headless.h"
 #include "platform/keying.h"
 #include "platform/keying_trace.h"
+#include "platform/keytraps.h"
 #include "platform/printer.h"
 #include "platform/printer_record.h"
 #include "platform/settings.h"
 #include "platform/speaker.h"
 
 namespace {
+
+void leaveTheMode() { throw pc::RestartFromStep{5}; }
 
 class Devices : public ::testing::Test {
  protected:
@@ -42,6 +45,19 @@ TEST_F(Devices, ToneSoundsForItsTicksAndSilenceIsAPause) {
   EXPECT_NEAR(double(machine.nowMicros() - start), 1e6 + 1e6 / 18.2, 1.0);
   pc::beep();
   EXPECT_EQ(machine.bells, 1);
+}
+
+TEST_F(Devices, AToneEndsWhenAKeyTrapLeavesDuringIt) {
+  pc::resetKeyTraps();
+  pc::onKeyTrap(1, leaveTheMode);
+  pc::setKeyTrap(1, pc::TrapState::on);
+  machine.keyAt(0.1, pc::keyFunction(1));
+  EXPECT_THROW(pc::sound(800, 18.2), pc::RestartFromStep);
+  pc::resetKeyTraps();
+  ASSERT_EQ(machine.tones.size(), 2u);
+  EXPECT_EQ(machine.tones[0].frequencyHz, 800);
+  EXPECT_EQ(machine.tones[1].frequencyHz, 0) << "the speaker sounds on after the trap";
+  EXPECT_EQ(machine.tones[1].atMicros - machine.tones[0].atMicros, 100'000);
 }
 
 TEST_F(Devices, KeyingPortsRecordDtrAndRtsAndIgnoreOtherAddresses) {
@@ -85,6 +101,26 @@ TEST_F(Devices, TraceFileRecordsEveryEdge) {
   std::remove(path.c_str());
 }
 
+TEST_F(Devices, AKeyingPortThatCannotKeyIsRefusedWithItsReason) {
+  struct Case {
+    std::string com1, com2, expected;
+  };
+  const Case cases[] = {
+      {"serial:/dev/null", "none", "COM1 (serial:/dev/null): not a serial port with DTR and RTS lines"},
+      {"none", "serial:/nonexistent/ttyS9", "COM2 (serial:/nonexistent/ttyS9): No such file or directory"},
+      {"trace:/nonexistent/keys.txt", "none", "COM1 (trace:/nonexistent/keys.txt): No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    try {
+      pc::openKeyingPorts(c.com1, c.com2);
+      ADD_FAILURE() << c.com1 << " / " << c.com2 << " was accepted";
+    } catch (const pc::KeyingPortError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+    }
+    pc::closeKeyingPorts();
+  }
+}
+
 TEST_F(Devices, PrinterSendsLinesWithControlBytesUnchanged) {
   pc::platformSettings().printer = "memory";
   pc::printedLines().clear();
@@ -92,6 +128,55 @@ TEST_F(Devices, PrinterSendsLinesWithControlBytesUnchanged) {
   pc::printerLine(std::string("\x0e\x1b:", 3) + "PA0XYZ");
   ASSERT_EQ(pc::printedLines().size(), 2u);
   EXPECT_EQ(pc::printedLines()[1], std::string("\x0e\x1b:PA0XYZ"));
+}
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A print command (lp) reports on its standard output and error; that must not land on the
+// program's screen, which is this process's standard output.
+TEST_F(Devices, PrintCommandGetsTheLinesAndWritesNothingOnTheScreen) {
+  const std::string base = std::filesystem::temp_directory_path() /
+                           ("velkora-print-command-" + std::to_string(getpid()));
+  const std::string script = base + ".sh", printout = base + ".out";
+  const std::string screen = base + ".screen", errors = base + ".errors";
+  {
+    std::ofstream s(script);
+    s << "#!/bin/sh\necho 'request id is lp-1 (1 file(s))'\necho 'lp: a warning' >&2\n"
+         "cat > \"$1\"\n";
+  }
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  pc::platformSettings().printer = "command:" + script + " " + printout;
+
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const int savedOut = dup(1), savedErr = dup(2);
+  std::FILE* screenFile = std::fopen(screen.c_str(), "w");
+  std::FILE* errorFile = std::fopen(errors.c_str(), "w");
+  ASSERT_TRUE(screenFile && errorFile);
+  dup2(fileno(screenFile), 1);
+  dup2(fileno(errorFile), 2);
+  bool failed = false;
+  try {
+    pc::printerLine("one");
+    pc::printerFinish();
+  } catch (const pc::DeviceError&) {
+    failed = true;
+  }
+  dup2(savedOut, 1);
+  dup2(savedErr, 2);
+  close(savedOut);
+  close(savedErr);
+  std::fclose(screenFile);
+  std::fclose(errorFile);
+
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(fileText(printout), "one\r\n");
+  EXPECT_EQ(fileText(screen), "");
+  EXPECT_EQ(fileText(errors), "");
+  for (const std::string& f : {script, printout, screen, errors}) std::remove(f.c_str());
 }
 
 TEST_F(Devices, PrinterFileGetsCrLfLinesAndAMissingDeviceIsADeviceFault) {

@@ -41,6 +41,13 @@ void startCommand(const std::string& command) {
   if (pid < 0) throw DeviceError{deviceFault};
   if (pid == 0) {
     dup2(pipeFds[0], 0);
+    // What the command says ("request id is ...") would be written over the program's
+    // screen; its exit status is what tells a failed job.
+    int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (quiet >= 0) {
+      dup2(quiet, 1);
+      dup2(quiet, 2);
+    }
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);

@@ -22,15 +22,17 @@ std::string trim(const std::string& s) {
 
 bool hasPrefix(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
-// A device behind a serial port: none, memory, serial:PATH or trace:PATH.
+// A device behind a serial port: none, serial:PATH or trace:PATH. The "memory" devices of
+// the keying ports and the printer are for the test machine, which sets them directly; in
+// the file they would silently swallow the keying and the printout.
 bool validPortDevice(const std::string& v) {
-  return v == "none" || v == "memory" || (hasPrefix(v, "serial:") && v.size() > 7) ||
+  return v == "none" || (hasPrefix(v, "serial:") && v.size() > 7) ||
          (hasPrefix(v, "trace:") && v.size() > 6);
 }
 
 bool validPrinter(const std::string& v) {
-  return v == "memory" || (hasPrefix(v, "command:") && v.size() > 8) ||
-         (hasPrefix(v, "device:") && v.size() > 7) || (hasPrefix(v, "file:") && v.size() > 5);
+  return (hasPrefix(v, "command:") && v.size() > 8) || (hasPrefix(v, "device:") && v.size() > 7) ||
+         (hasPrefix(v, "file:") && v.size() > 5);
 }
 
 void apply(PlatformSettings& s, const std::string& key, const std::string& value,

@@ -5,11 +5,25 @@
 
 namespace pc {
 
+namespace {
+
+// Ends a tone however its wait ends: a key trap that fires during the tone may leave by an
+// exception (Esc, Ctrl+R), and the speaker must not go on sounding behind the next screen.
+struct ToneEnd {
+  ~ToneEnd() { backend().tone(0.0); }
+};
+
+}  // namespace
+
 void sound(double frequencyHz, double ticks) {
   bool audible = frequencyHz > 0 && frequencyHz < silentFrequency;
   backend().tone(audible ? frequencyHz : 0.0);
+  if (!audible) {
+    sleepSeconds(ticks / ticksPerSecond);
+    return;
+  }
+  ToneEnd end;
   sleepSeconds(ticks / ticksPerSecond);
-  if (audible) backend().tone(0.0);
 }
 
 void beep() {

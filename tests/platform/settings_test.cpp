@@ -44,6 +44,8 @@ TEST(PlatformSettings, BadValuesNameTheFileLineAndKey) {
       {"colour = blue\n", "velkora.conf:1: colour: is not a setting"},
       {"editor\n", "velkora.conf:1: editor: expected key = value"},
       {"printer = lp\n", "velkora.conf:1: printer: must be command:PROGRAM"},
+      {"com2 = memory\n", "velkora.conf:1: com2: must be none, serial:DEVICE"},
+      {"printer = memory\n", "velkora.conf:1: printer: must be command:PROGRAM"},
   };
   for (const Case& c : cases) {
     try {

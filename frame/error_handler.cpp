@@ -41,9 +41,17 @@ const std::vector<ErrorEntry> errorTable = {
 // code tells a calling script that it failed.
 constexpr int exitCodeAfterError = 1;
 
+constexpr int reportFg = 7;
+constexpr int reportBg = 0;
+
 }  // namespace
 
 void errorHandler(int number) {
+  // The report is always readable: the log edit and the restart leave colour 0 on 0 for
+  // the start-up, where a missing setup.par is met. A retried statement gets its colours back.
+  const int fgBefore = pc::screenModel().fg;
+  const int bgBefore = pc::screenModel().bg;
+  pc::color(reportFg, reportBg);
   pc::cls();
   g.errorCode = number;
   ErrorAction action = ErrorAction::restart;
@@ -58,6 +66,7 @@ void errorHandler(int number) {
   waitForKey();
   switch (action) {
     case ErrorAction::retry:
+      pc::color(fgBefore, bgBefore);
       return;
     case ErrorAction::restart:
       throw pc::RestartFromStep{1};

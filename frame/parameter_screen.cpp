@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -9,6 +11,7 @@
 #include "frame/globals.h"
 #include "frame/number_text.h"
 #include "frame/text_case.h"
+#include "platform/control.h"
 #include "platform/keyboard.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
@@ -227,6 +230,19 @@ void changeField(int field) {
   }
 }
 
+// Rounded half to even, as the old integer conversion did, so 2.5 would become 2: the
+// 2.5-minute period is coded 3 explicitly. The code is a 16-bit integer, so a period
+// beyond its range (a hand-made setup.par) is an overflow for the error handler, not a
+// code the sequencer would count with.
+constexpr int overflowError = 6;
+int periodCodeOf(float minutes) {
+  if (minutes == 2.5f) return 3;
+  const double code = std::nearbyint(minutes);
+  if (!(code >= std::numeric_limits<int16_t>::min() && code <= std::numeric_limits<int16_t>::max()))
+    throw pc::DeviceError{overflowError};
+  return int(code);
+}
+
 // The run's values once the operator has accepted, and the screen prepared for the
 // transmit screen.
 void closeScreen() {
@@ -244,9 +260,7 @@ void closeScreen() {
   }
 
   g.manualMode = g.autoSequencer == "OFF" ? 1 : 0;
-  // Rounded half to even, as the old integer conversion did, so 2.5 would become 2: the
-  // 2.5-minute period is coded 3 explicitly.
-  g.periodCode = g.runPeriodMinutes == 2.5f ? 3 : int(std::lrint(g.runPeriodMinutes));
+  g.periodCode = periodCodeOf(g.runPeriodMinutes);
 }
 
 }  // namespace

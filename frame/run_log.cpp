@@ -13,6 +13,7 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/keying.h"
+#include "platform/keytraps.h"
 #include "platform/random.h"
 #include "platform/screen.h"
 
@@ -141,6 +142,10 @@ void restartRun() {
 
 void abortProgram() {
   pc::portOut(g.keyingPort, 0);
+  // The program is ending: from here no key trap acts, so Esc or a function key ends the
+  // farewell like any other key instead of starting the abort (and its end line) once more
+  // or opening a field of the transmit screen over the stars.
+  pc::resetKeyTraps();
   pc::cls();
   writeEndRecord(false);
   if (g.screenType == "VGA") {

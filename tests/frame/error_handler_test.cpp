@@ -1,6 +1,8 @@
 // The error handler's texts and actions, and errors of the start-up met in a whole run.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "frame/error_handler.h"
 #include "platform/keys.h"
 #include "scenario.h"
@@ -75,6 +77,32 @@ TEST(StartupErrors, MissingSetupParEndsAfterAKey) {
   EXPECT_EQ(s.runVelkora(), 1) << s.scriptEndReason;
   const std::string line = " Either the SETUP.PAR or the MS_SKED file is NOT found on the disk.";
   EXPECT_EQ(Scenario::text(2, 1, int(line.size()) + 1), line + " ");
+}
+
+// The log edit leaves colour 0 on 0 for the start-up that follows; the report of a
+// setup.par gone meanwhile must not be black on black.
+TEST(StartupErrors, TheReportIsReadableAfterTheLogEdit) {
+  Scenario s;
+  s.writeStation();
+  s.machine.onRunProgram = [](const std::vector<std::string>&) {
+    std::filesystem::remove("setup.par");
+    return 0;
+  };
+  s.machine.keyWhenText("welcome to", pc::keyChar('L'));
+  s.machine.keyWhenText("File not found", pc::keyChar('x'));
+  EXPECT_EQ(s.runVelkora(), 1) << s.scriptEndReason;
+  EXPECT_SCREEN_TEXT(1, 1, " File not found:", 7, 0);
+}
+
+// A retried statement goes on in the colours it had.
+TEST(ErrorHandler, ARetryGivesBackTheColoursInForce) {
+  Scenario s;
+  s.machine.key(pc::keyChar('x'));
+  pc::color(14, 1);
+  EXPECT_EQ(s.run([] { errorHandler(71); }), Ending::returned);
+  EXPECT_SCREEN_TEXT(1, 1, " Disk not ready!", 7, 0);
+  EXPECT_EQ(pc::screenModel().fg, 14);
+  EXPECT_EQ(pc::screenModel().bg, 1);
 }
 
 TEST(StartupErrors, SetupParOfTwelveItemsIsTooShort) {

@@ -84,6 +84,10 @@ TEST(NumberText, AsTheOldBasicPrintedThem) {
       {0, " 0"},         {2.5, " 2.5"},        {-3, "-3"},          {0.5, " .5"},
       {-0.25, "-.25"},   {123456, " 123456"},  {1000, " 1000"},     {57.3f, " 57.3"},
       {1e7, " 1E+07"},   {-1.5e-9, "-1.5E-09"}, {3.1415926, " 3.141593"},
+      // Below 1 the fixed form is taken only while its digits, the zeros after the point
+      // included, number at most seven; otherwise it would lose digits.
+      {1e-7, " .0000001"}, {1.5e-7, " 1.5E-07"},   {0.0123456, " .0123456"},
+      {0.01234567, " 1.234567E-02"}, {-0.001234567, "-1.234567E-03"}, {0.00123, " .00123"},
   };
   for (const Case& c : cases) EXPECT_EQ(numberText(c.value), c.text) << c.value;
   EXPECT_EQ(numberPrintText(61), " 61 ");

@@ -223,6 +223,30 @@ TEST(ParameterScreen, PeriodCodeRoundsWithTwoAndAHalfAsThree) {
   }
 }
 
+TEST(ParameterScreen, APeriodBeyondSixteenBitsIsAnOverflow) {
+  struct Row {
+    float stored;
+    int error;  // 0: accepted with this code
+    int code;
+  };
+  const Row rows[] = {{32767, 0, 32767}, {-32768, 0, -32768}, {40000, 6, 0}, {1e30f, 6, 0},
+                      {-1e30f, 6, 0}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE("stored " + std::to_string(row.stored));
+    ScreenRun run;
+    g.periodMinutes = row.stored;
+    run.s.machine.key(enter);
+    const Ending ending = run.s.run(startingParameterScreen);
+    if (row.error == 0) {
+      EXPECT_EQ(ending, Ending::returned);
+      EXPECT_EQ(g.periodCode, row.code);
+    } else {
+      EXPECT_EQ(ending, Ending::deviceError);
+      EXPECT_EQ(run.s.deviceError, row.error);
+    }
+  }
+}
+
 TEST(ParameterScreen, LogSwitchTogglesOnlyUpperCaseOnAndOff) {
   struct Row {
     std::string stored;

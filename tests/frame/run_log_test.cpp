@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/globals.h"
+#include "frame/escape_traps.h"
 #include "frame/run_log.h"
 #include "platform/keying_trace.h"
 #include "scenario.h"
@@ -114,6 +115,37 @@ TEST_F(RunLog, VgaFarewellDriftsTwoLayersOfStarsUntilAKey) {
   // After the key the program is back on the cleared text screen.
   EXPECT_EQ(pc::screenModel().mode, pc::ScreenMode::text80);
   EXPECT_GE(s.machine.secondsSinceStart(), 1.0);
+}
+
+// The program is ending: Esc or a function key at the farewell is a key like any other.
+// With the traps still on, Esc started the abort again (a second end line, a new field) and
+// a function key ran its handler over the stars.
+TEST(RunLogFarewell, TrappedKeysEndTheVgaFarewellAndTheEndLineIsWrittenOnce) {
+  static int functionKeyHandlerRuns;
+  const pc::KeyEvent keys[] = {pc::keyEsc(0x20), pc::keyFunction(2)};
+  for (const pc::KeyEvent& key : keys) {
+    SCOPED_TRACE("key of scan code " + std::to_string(key.scan));
+    Scenario s;
+    s.machine.setClock("08-12-1996", "21:30:07");
+    g.logSwitch = "ON";
+    g.runState = 1;
+    g.periodNumber = 1;
+    g.txStartTime = "21:30:00";
+    g.messageHistory = "PA0XYZ DL1ABC";
+    g.startAnswer = "Y";
+    g.screenType = "VGA";
+    defineEscapeTraps();
+    functionKeyHandlerRuns = 0;
+    pc::onKeyTrap(2, [] { ++functionKeyHandlerRuns; });
+    pc::setKeyTrap(2, pc::TrapState::on);
+    s.machine.keyAt(1.0, key);
+    EXPECT_EQ(s.run(abortProgram), Ending::ended) << s.scriptEndReason;
+    EXPECT_EQ(s.readFile("ms_log"),
+              "            R  nil\r\n\r\n21:30:00 p1 T PA0XYZ DL1ABC\r\n"
+              "              PROGRAM ABORTED @21:30:07\r\n");
+    EXPECT_EQ(functionKeyHandlerRuns, 0);
+    EXPECT_EQ(pc::screenModel().mode, pc::ScreenMode::text80);
+  }
 }
 
 }  // namespace

@@ -36,6 +36,15 @@ struct Input {
   size_t at = 0;
   bool more() const { return at < size; }
   uint8_t byte() { return more() ? data[at++] : 0; }
+  // Little-endian words, read one byte after the other in a fixed order.
+  uint16_t word() {
+    const uint16_t low = byte();
+    return uint16_t(low | byte() << 8);
+  }
+  uint32_t triple() {
+    const uint32_t low = word();
+    return low | uint32_t(byte()) << 16;
+  }
   std::string_view bytes(size_t count) {
     count = std::min(count, size - at);
     std::string_view out(reinterpret_cast<const char*>(data + at), count);
@@ -99,14 +108,14 @@ void fillWithRepeats(GuestMemory& mem, const uint8_t* data, size_t size) {
 void applyPatch(DosPc& pc, Input& in, const ArenaWalk& walk) {
   const uint8_t kind = in.byte();
   if (kind % 4 == 0) {
-    const uint32_t address = (uint32_t(in.byte()) | uint32_t(in.byte()) << 8 | uint32_t(in.byte()) << 16) & 0xFFFFF;
+    const uint32_t address = in.triple() & 0xFFFFF;
     const std::string_view bytes = in.bytes(in.byte() % 65);
     pokeBytes(pc.memory, uint16_t(address >> 4), uint16_t(address & 15), reinterpret_cast<const uint8_t*>(bytes.data()),
               bytes.size());
   } else if (kind % 4 == 1 || kind % 4 == 2) {
     if (walk.blocks.empty()) return;
     const BlockHeader& block = walk.blocks[in.byte() % walk.blocks.size()];
-    const uint16_t off = kind % 4 == 1 ? uint16_t(in.byte() | in.byte() << 8) : 0;
+    const uint16_t off = kind % 4 == 1 ? in.word() : 0;
     const uint16_t seg = kind % 4 == 1 ? block.owner : block.seg;
     const std::string_view bytes = in.bytes(kind % 4 == 1 ? in.byte() % 65 : in.byte() % 17);
     pokeBytes(pc.memory, seg, off, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());

@@ -23,7 +23,9 @@ DosStatus dosFreeMemory(DosPc& pc, uint16_t es) {
   const uint16_t headerSeg = uint16_t(es - 1);
   BlockHeader h = readBlockHeader(pc.memory, headerSeg);
   const bool validHeader = h.signature == kMcbMiddle || h.signature == kMcbLast;
-  if (!validHeader || es == pc.refuseFreeSegment) return {true, kDosErrorBadBlock};
+  // A refused segment of 0 means no fault is set, not that segment 0 is refused.
+  const bool refused = pc.refuseFreeSegment != 0 && es == pc.refuseFreeSegment;
+  if (!validHeader || refused) return {true, kDosErrorBadBlock};
   h.owner = kOwnerFree;
   writeBlockHeader(pc.memory, h);
   return {};

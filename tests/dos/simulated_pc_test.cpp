@@ -108,6 +108,14 @@ TEST(DosMemory, FreeingNeedsAGoodBlockHeaderAndObeysTheFault) {
   EXPECT_EQ(readBlockHeader(pc.memory, uint16_t(tsr.psp - 1)).owner, kOwnerFree);
 }
 
+TEST(DosMemory, WithNoFaultSetEvenTheBlockAtSegmentZeroIsFreed) {
+  // A header in the last paragraph of memory: its data segment wraps to 0000.
+  DosPc pc = bootPc({});
+  writeBlockHeader(pc.memory, {0xFFFF, kMcbLast, 0x1234, 0});
+  EXPECT_FALSE(dosFreeMemory(pc, 0x0000).carry);
+  EXPECT_EQ(readBlockHeader(pc.memory, 0xFFFF).owner, kOwnerFree);
+}
+
 TEST(DosMemory, TerminationReinstatesVectorsFreesBlocksAndReturnsToTheParent) {
   DosPc pc = bootPc({});
   const auto chainBefore = dostest::allocationMap(pc);

@@ -26,6 +26,7 @@
 #include "platform/terminal/terminal_fit.h"
 #include "platform/terminal/terminal_guard.h"
 #include "platform/terminal/terminal_keys.h"
+#include "platform/terminal/terminal_pixels.h"
 
 namespace pc {
 namespace {
@@ -138,7 +139,8 @@ class TerminalBackend final : public Backend {
     for (int r = 0; r < textRows; ++r) {
       for (int c = 0; c < cols_; ++c) {
         Cell cell = model.cells[r * maxTextCols + c];
-        if (graphics) cell.bg = uint8_t(model.bg & 15);
+        if (graphics && cell.ch == ' ') cell = pixelCell(model, r + 1, c + 1);
+        else if (graphics) cell.bg = uint8_t(model.bg & 15);
         else cell.bg &= 7;
         wanted_[r * maxTextCols + c] = cell;
       }

@@ -2,7 +2,8 @@
 //
 // It shows the model's text grid (80 x 25, or 40 x 25 on the 320 x 200 screen) at the top
 // left of the terminal with the 16 colours and blinking; in the graphics modes the text
-// grid is shown on the screen's background colour, so every screen stays readable. A
+// grid is shown on the screen's background colour, so every screen stays readable, and a
+// blank cell shows a coarse picture of the pixels under it (terminal_pixels.h). A
 // terminal that is too small gets a notice instead, until it is made larger. Keys come as
 // the PC's key codes (terminal_keys.h); the terminal has no speaker, only the bell.
 //

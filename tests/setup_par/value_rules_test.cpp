@@ -48,8 +48,8 @@ const RuleCase ruleCases[] = {
     {Field::latitude, "-91", false},
     {Field::call, "PA0XYZ", true},
     {Field::call, "K", true},
-    {Field::call, "PA0XYZ/P/MM1", true},   // 12 characters
-    {Field::call, "PA0XYZ/P/MM12", false}, // 13
+    {Field::call, "PA0XYZ/MM1", true},     // 10 characters, the room on the parameter screen
+    {Field::call, "PA0XYZ/MM12", false},   // 11
     {Field::call, "PA0,XYZ", true},        // written in quotes
     {Field::call, " PA0XYZ", true},
     {Field::call, "", false},
@@ -146,7 +146,7 @@ TEST(SetupParRules, TheFirstBadOrMissingValueIsNamedWithItsRule) {
       {Field::cwId, "A\nB", "--cw-id may hold only printable ASCII characters and no double "
                             "quote, not \"A?B\""},
       {Field::call, std::nullopt,
-       "--call is needed (own callsign, at most 12 characters; see --help)"},
+       "--call is needed (own callsign, at most 10 characters; see --help)"},
       {Field::period, std::nullopt,
        "--period is needed (transmit/receive period: 1, 2, 2.5 or 5 minutes; see --help)"},
   };

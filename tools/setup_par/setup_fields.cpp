@@ -13,7 +13,7 @@ const std::array<FieldInfo, fieldCount> fields = {{
      "degrees, east positive (default: centre of the locator)"},
     {Field::latitude, "--latitude", "Latitude, degrees north", nullptr,
      "degrees, north positive (default: centre of the locator)"},
-    {Field::call, "--call", "Callsign", nullptr, "own callsign, at most 12 characters"},
+    {Field::call, "--call", "Callsign", nullptr, "own callsign, at most 10 characters"},
     {Field::cwId, "--cw-id", "CW identification (- for none)", "-",
      "CW identification, at most 12 characters; - for none (default -)"},
     {Field::period, "--period", "Period in minutes (1, 2, 2.5 or 5)", nullptr,
@@ -62,8 +62,8 @@ std::string applyField(StationSetup& s, Field f, std::string_view text) {
     case Field::locator: return store(s.locator, checkLocator(text));
     case Field::longitude: return store(s.longitudeDeg, checkLongitude(text));
     case Field::latitude: return store(s.latitudeDeg, checkLatitude(text));
-    case Field::call: return store(s.call, checkCallText(text));
-    case Field::cwId: return store(s.cwId, checkCallText(text));
+    case Field::call: return store(s.call, checkCall(text));
+    case Field::cwId: return store(s.cwId, checkCwId(text));
     case Field::period: return store(s.periodMinutes, checkPeriod(text));
     case Field::messageSpeed: return store(s.messageSpeedLpm, checkSpeed(text));
     case Field::calibration: return store(s.loopCalibration, checkCalibration(text));

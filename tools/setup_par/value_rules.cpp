@@ -6,7 +6,9 @@
 
 namespace {
 
-constexpr size_t longestCallText = 12;
+// The parameter screen shows the callsign in ten places and the identification in twelve.
+constexpr size_t longestCall = 10;
+constexpr size_t longestCwId = 12;
 constexpr long long highestSpeed = std::numeric_limits<int16_t>::max();  // kept in 16 bits
 
 std::string_view trimBlanks(std::string_view s) {
@@ -89,14 +91,23 @@ Checked<double> checkLatitude(std::string_view text) {
   return numberWithin(text, -90, 90, "must be a number from -90 to 90 (degrees, north positive)");
 }
 
-Checked<std::string> checkCallText(std::string_view text) {
+namespace {
+
+Checked<std::string> checkCallText(std::string_view text, size_t longest) {
   if (trimBlanks(text).empty()) return {"", "must not be empty"};
-  if (text.size() > longestCallText) return {"", "must be at most 12 characters long"};
+  if (text.size() > longest)
+    return {"", "must be at most " + std::to_string(longest) + " characters long"};
   for (char c : text)
     if (!isWritableInText(c))
       return {"", "may hold only printable ASCII characters and no double quote"};
   return {upperCase(text), ""};
 }
+
+}  // namespace
+
+Checked<std::string> checkCall(std::string_view text) { return checkCallText(text, longestCall); }
+
+Checked<std::string> checkCwId(std::string_view text) { return checkCallText(text, longestCwId); }
 
 Checked<double> checkPeriod(std::string_view text) {
   constexpr const char* rule = "must be 1, 2, 2.5 or 5 (minutes)";

@@ -16,8 +16,10 @@ struct Checked {
 Checked<std::string> checkLocator(std::string_view text);
 Checked<double> checkLongitude(std::string_view text);
 Checked<double> checkLatitude(std::string_view text);
-// The callsign and the CW identification: 1 to 12 characters, written upper case.
-Checked<std::string> checkCallText(std::string_view text);
+// The callsign (1 to 10 characters, the room the parameter screen gives it) and the CW
+// identification (1 to 12), written upper case.
+Checked<std::string> checkCall(std::string_view text);
+Checked<std::string> checkCwId(std::string_view text);
 Checked<double> checkPeriod(std::string_view text);
 // Message and identification speeds.
 Checked<int> checkSpeed(std::string_view text);

@@ -35,10 +35,18 @@ std::vector<std::string> splitWords(const std::string& s) {
 void startCommand(const std::string& command) {
   std::vector<std::string> words = splitWords(command);
   if (words.empty()) throw DeviceError{deviceFault};
+  // The argument vector is built before the fork: the child only duplicates and executes.
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) throw DeviceError{deviceFault};
   pid_t pid = fork();
-  if (pid < 0) throw DeviceError{deviceFault};
+  if (pid < 0) {
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    throw DeviceError{deviceFault};
+  }
   if (pid == 0) {
     dup2(pipeFds[0], 0);
     // What the command says ("request id is ...") would be written over the program's
@@ -48,9 +56,6 @@ void startCommand(const std::string& command) {
       dup2(quiet, 1);
       dup2(quiet, 2);
     }
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
     execvp(argv[0], argv.data());
     _exit(127);
   }
@@ -103,7 +108,8 @@ void printerFinish() {
   printerFd = -1;
   if (printerPid > 0) {
     int status = 0;
-    waitpid(printerPid, &status, 0);
+    while (waitpid(printerPid, &status, 0) < 0 && errno == EINTR) {
+    }
     printerPid = -1;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw DeviceError{deviceFault};
   }

@@ -2,8 +2,8 @@
 # End to end: velkora in a real terminal. Starts the built program in a detached tmux
 # session of 80 x 25 (on a private tmux socket, so no other session is touched) in a
 # scratch station folder, reads the welcome menu from the pane at its rows and columns,
-# checks that the last menu line is yellow, then presses Q and checks the farewell line and
-# that the program ended with status 0.
+# checks that the menu lines are light grey and the last one yellow, then presses Q and
+# checks the farewell line and that the program ended with status 0.
 #
 # usage: menu_in_tmux.sh path/to/velkora      (exit 77: tmux is missing, the test is skipped)
 set -uo pipefail
@@ -113,6 +113,14 @@ foreground_before() {  # text: prints "fg bold" in force where the text starts
   done
   echo "$fg $bold"
 }
+for text in "edit log <L>" "edit  skeds <Insert>" "m e t e o r  p e a k s <P>" \
+  "g  r  a  d  i  e  n  t  s .  .  .<G>" "C  W     M   S    t   r  a  n  s  m  i  t  <C>"; do
+  colour=$(foreground_before "$text")
+  case $colour in
+    "default 0" | "37 0" | "38;5;7 0") ;;  # light grey: the terminal's default or colour 7
+    *) fail "the line \"$text\" is not light grey (foreground, bold: $colour)" ;;
+  esac
+done
 colour=$(foreground_before "welcome to   VELKORA")
 case $colour in
   "93 "* | "38;5;11 "* | "33 1") ;;  # bright yellow, or yellow in bold on 8 colours
@@ -136,4 +144,4 @@ if ((failures > 0)); then
   echo "menu_in_tmux: $failures check(s) failed"
   exit 1
 fi
-echo "menu_in_tmux: the menu, its colour, Q and the farewell line are as they should be"
+echo "menu_in_tmux: the menu, its colours, Q and the farewell line are as they should be"

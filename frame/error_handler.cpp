@@ -5,6 +5,7 @@
 #include "frame/field_input.h"
 #include "frame/globals.h"
 #include "frame/number_text.h"
+#include "platform/control.h"
 #include "platform/screen.h"
 
 namespace {
@@ -19,22 +20,22 @@ struct ErrorEntry {
 
 // The texts and actions by error number.
 const std::vector<ErrorEntry> errorTable = {
-    {62,
+    {pc::inputPastEnd,
      {" File too short:", " It is likely that the SETUP.PAR file is DAMAGED on the disk.",
       " Re-run CONFIG.EXE and try again!"},
      ErrorAction::end},
-    {53,
+    {pc::fileNotFound,
      {" File not found:", " Either the SETUP.PAR or the MS_SKED file is NOT found on the disk.",
       " Correct this situation and try again!"},
      ErrorAction::end},
-    {25, {" Device fault:", " Turn the printer ON and ON LINE, then try again!"},
+    {pc::deviceFault, {" Device fault:", " Turn the printer ON and ON LINE, then try again!"},
      ErrorAction::restart},
-    {27, {" Printer out of paper. Correct problem!"}, ErrorAction::retry},
-    {71, {" Disk not ready!"}, ErrorAction::retry},
-    {72, {" Media error:", " A bad disk!"}, ErrorAction::retry},
-    {14, {" Out of string space!"}, ErrorAction::end},
-    {11, {" Division by zero in some formula!"}, ErrorAction::end},
-    {5, {" Illegal function call has occurred"}, ErrorAction::end},
+    {pc::outOfPaper, {" Printer out of paper. Correct problem!"}, ErrorAction::retry},
+    {pc::diskNotReady, {" Disk not ready!"}, ErrorAction::retry},
+    {pc::mediaError, {" Media error:", " A bad disk!"}, ErrorAction::retry},
+    {pc::outOfStringSpace, {" Out of string space!"}, ErrorAction::end},
+    {pc::divisionByZero, {" Division by zero in some formula!"}, ErrorAction::end},
+    {pc::illegalFunctionCall, {" Illegal function call has occurred"}, ErrorAction::end},
 };
 
 // The program's end after an error shows nothing more and writes no log line; its exit

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int divisionByZero = 11;
 
 int sign(double v) { return (v > 0) - (v < 0); }
 
@@ -23,7 +22,7 @@ int field(const std::string& hhmmss, size_t at) {
 double radToDegRounded(double x) { return std::floor(x * radToDeg * 10 + 0.5) / 10; }
 
 double quadrantArcTan(double y, double x) {
-  if (x == 0) throw pc::DeviceError{divisionByZero};
+  if (x == 0) throw pc::DeviceError{pc::divisionByZero};
   return std::atan(y / x) - sign(y) * std::trunc(sign(x) - 0.5) * piValue;
 }
 

@@ -234,12 +234,11 @@ void changeField(int field) {
 // 2.5-minute period is coded 3 explicitly. The code is a 16-bit integer, so a period
 // beyond its range (a hand-made setup.par) is an overflow for the error handler, not a
 // code the sequencer would count with.
-constexpr int overflowError = 6;
 int periodCodeOf(float minutes) {
   if (minutes == 2.5f) return 3;
   const double code = std::nearbyint(minutes);
   if (!(code >= std::numeric_limits<int16_t>::min() && code <= std::numeric_limits<int16_t>::max()))
-    throw pc::DeviceError{overflowError};
+    throw pc::DeviceError{pc::overflowError};
   return int(code);
 }
 

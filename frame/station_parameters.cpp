@@ -11,21 +11,20 @@
 
 namespace {
 
-constexpr int overflowError = 6;
 
 // An integer item: rounded to the nearest whole number, halves to even, as the old
 // 16-bit assignment did; out of range is an overflow.
 int integerItem(pc::ItemReader& in) {
   double v = std::nearbyint(pc::readNumberItem(in));
   if (!(v >= std::numeric_limits<int16_t>::min() && v <= std::numeric_limits<int16_t>::max()))
-    throw pc::DeviceError{overflowError};
+    throw pc::DeviceError{pc::overflowError};
   return int(v);
 }
 
 // A single-precision item; a value beyond its range is an overflow.
 float realItem(pc::ItemReader& in) {
   double v = pc::readNumberItem(in);
-  if (!(std::fabs(v) <= std::numeric_limits<float>::max())) throw pc::DeviceError{overflowError};
+  if (!(std::fabs(v) <= std::numeric_limits<float>::max())) throw pc::DeviceError{pc::overflowError};
   return float(v);
 }
 

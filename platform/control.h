@@ -4,9 +4,24 @@
 
 namespace pc {
 
-// A file, device or arithmetic failure, with the old error number
-// (53 file not found, 62 input past end, 71 disk not ready, 72 media error,
-// 25 device fault, 27 out of paper, 61 disk full, 11 division by zero, ...).
+// The old error numbers of file, device and arithmetic failures; the error handler's
+// table (frame/error_handler.cpp) gives each its text and what follows it.
+enum ErrorNumber : int {
+  illegalFunctionCall = 5,
+  overflowError = 6,
+  divisionByZero = 11,
+  outOfStringSpace = 14,
+  deviceFault = 25,
+  outOfPaper = 27,
+  fileNotFound = 53,
+  diskFull = 61,
+  inputPastEnd = 62,
+  diskNotReady = 71,
+  mediaError = 72,
+  accessDenied = 75,
+};
+
+// A file, device or arithmetic failure, with its old error number.
 struct DeviceError {
   int number;
 };

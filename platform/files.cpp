@@ -16,9 +16,6 @@ namespace pc {
 
 namespace {
 
-constexpr int fileNotFound = 53;
-constexpr int inputPastEnd = 62;
-constexpr int mediaError = 72;
 constexpr char endOfFileMark = 0x1A;  // Ctrl+Z ends a DOS text file
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -78,15 +75,15 @@ int errorNumberForErrno(int err) {
       return fileNotFound;
     case ENOSPC:
     case EDQUOT:
-      return 61;
+      return diskFull;
     case EACCES:
     case EPERM:
     case EROFS:
-      return 75;
+      return accessDenied;
     case ENXIO:
     case ENODEV:
     case ENOMEDIUM:
-      return 71;
+      return diskNotReady;
     default:
       return mediaError;
   }

@@ -119,6 +119,14 @@ void closeKeyingPorts() {
   }
 }
 
+void dropKeyingLinesFromSignal() {
+  for (const KeyingPort& p : ports) {
+    if (p.kind != KeyingPort::serial || p.fd < 0) continue;
+    int both = TIOCM_DTR | TIOCM_RTS;
+    ioctl(p.fd, TIOCMBIC, &both);
+  }
+}
+
 std::vector<KeyingEvent>& keyingTrace() { return memoryTrace; }
 
 }  // namespace pc

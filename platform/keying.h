@@ -29,4 +29,8 @@ void openKeyingPorts(const std::string& com1, const std::string& com2);
 // Drops DTR and RTS on both ports and closes them; every end of the program runs it.
 void closeKeyingPorts();
 
+// Drops DTR and RTS on every open port with async-signal-safe calls only (the fatal-signal
+// and crash handlers call it); the ports stay open.
+void dropKeyingLinesFromSignal();
+
 }  // namespace pc

@@ -18,7 +18,6 @@ namespace pc {
 
 namespace {
 
-constexpr int deviceFault = 25;
 
 std::vector<std::string> printedMemory;
 int printerFd = -1;

@@ -67,9 +67,13 @@ void apply(PlatformSettings& s, const std::string& key, const std::string& value
     if (value != "utc" && value != "local")
       bad(file, line, key, "must be utc or local, not \"" + value + "\"");
     s.clock = value;
+  } else if (key == "realtime") {
+    if (value != "on" && value != "off")
+      bad(file, line, key, "must be on or off, not \"" + value + "\"");
+    s.realtime = value == "on";
   } else {
     bad(file, line, key, "is not a setting (display, com1, com2, editor, printer, drive_a, "
-                         "count_rate, clock)");
+                         "count_rate, clock, realtime)");
   }
 }
 

@@ -20,6 +20,7 @@ struct PlatformSettings {
   std::string driveA = "A";           // folder that stands for diskette drive A:
   double countRate = 98.0 / 0.006;    // delay counts per second
   std::string clock = "utc";          // utc or local: the zone of the program's clock
+  bool realtime = false;              // on: the keying runs with real-time scheduling
 };
 
 // A bad value or an unknown key: the message names the file, the line and the key.

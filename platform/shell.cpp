@@ -24,10 +24,10 @@ int runProgram(const std::vector<std::string>& argv) {
 
 void copyFile(const std::string& from, const std::string& to) {
   std::ifstream in(from, std::ios::binary);
-  if (!in) throw DeviceError{53};
+  if (!in) throw DeviceError{fileNotFound};
   std::ostringstream bytes;
   bytes << in.rdbuf();
-  if (in.bad()) throw DeviceError{72};
+  if (in.bad()) throw DeviceError{mediaError};
   writeFileAtomically(to, bytes.str());
 }
 

@@ -32,7 +32,9 @@ TEST_P(TerminalPixels, ShapeAndColourOfTheCell) {
   GetParam().draw();
   const pc::Cell cell = pc::pixelCell(pc::screenModel(), row, col);
   EXPECT_EQ(int(cell.ch), GetParam().ch);
-  if (GetParam().ch != ' ') EXPECT_EQ(int(cell.fg), GetParam().fg);
+  if (GetParam().ch != ' ') {
+    EXPECT_EQ(int(cell.fg), GetParam().fg);
+  }
   EXPECT_EQ(int(cell.bg), 0);
 }
 

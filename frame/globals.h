@@ -44,6 +44,8 @@ struct Globals {
   std::string lastKey;             // last menu key, upper-cased; "\0" + scan for extended
   float currentYear = 0;           // year of the system date at start-up
   int errorCode = 0;               // number of the last trapped error
+  std::string errorDetail;         // one line naming what failed (file, item, text), shown
+                                   // below the error handler's text; cleared once shown
   std::array<MajorShower, 13> majorShowers{};  // slots 1..12; slot 0 stays empty
   std::array<std::string, 41> morseTable{};    // Morse patterns, index 0..40
   std::array<char, 41> morseChars{};           // the characters of those patterns

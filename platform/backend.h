@@ -28,7 +28,11 @@ class Backend {
   // True once the display has gone away (terminal hang-up, window closed).
   virtual bool closed() = 0;
 
+  // The wall clock: microseconds since 1970-01-01 00:00 UTC, for the time of day only.
   virtual int64_t nowMicros() = 0;
+  // A clock that never jumps (not set by NTP or by hand), for delays and deadlines;
+  // microseconds from an arbitrary start.
+  virtual int64_t monotonicMicros() = 0;
   // Lets up to `micros` pass: a real back end sleeps (and spins the last stretch so a
   // deadline is met within microseconds); the headless back end advances its clock.
   virtual void pass(int64_t micros) = 0;

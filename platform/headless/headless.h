@@ -63,6 +63,7 @@ class HeadlessBackend : public Backend {
   bool pollKey(KeyEvent& key) override;
   bool closed() override { return closed_; }
   int64_t nowMicros() override { return now_; }
+  int64_t monotonicMicros() override { return now_; }
   void pass(int64_t micros) override;
   void tone(double frequencyHz) override;
   void bell() override { ++bells; }

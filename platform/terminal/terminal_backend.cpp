@@ -160,6 +160,7 @@ class TerminalBackend final : public Backend {
   bool closed() override { return inputGone_ || endRequested(); }
 
   int64_t nowMicros() override { return realtimeMicros(); }
+  int64_t monotonicMicros() override { return steadyMicros(); }
   void pass(int64_t micros) override { passMicros(micros, [] { return endRequested(); }); }
   void idle(int64_t micros) override { sleepMicros(micros); }
 

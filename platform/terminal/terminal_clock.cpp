@@ -22,6 +22,7 @@ timespec timespecOf(int64_t us) {
 }  // namespace
 
 int64_t realtimeMicros() { return micros(CLOCK_REALTIME); }
+int64_t steadyMicros() { return micros(CLOCK_MONOTONIC); }
 
 void passMicros(int64_t length, bool (*stop)()) {
   if (length <= 0) return;

@@ -12,6 +12,7 @@ namespace pc {
 inline constexpr int64_t spinMicros = 150;
 
 int64_t realtimeMicros();
+int64_t steadyMicros();
 
 // Lets `micros` pass, never longer (measured on the monotonic clock, so a change of the
 // system clock cannot stretch it). Returns early when stop() turns true during the sleep.

@@ -27,6 +27,7 @@ class RealTimeOnly : public pc::Backend {
   bool pollKey(pc::KeyEvent&) override { return false; }
   bool closed() override { return false; }
   int64_t nowMicros() override { return pc::realtimeMicros(); }
+  int64_t monotonicMicros() override { return pc::steadyMicros(); }
   void pass(int64_t micros) override { pc::passMicros(micros, nullptr); }
   void idle(int64_t micros) override { pc::sleepMicros(micros); }
   void tone(double) override {}

@@ -14,14 +14,11 @@ namespace {
 constexpr char enterKey = 13;
 constexpr char backspaceKey = 8;
 
-// The fields of the clock-setting entry on the transmit screen and of the starting-parameter
-// screen, which the time entry knows by their start column.
-constexpr int clockFieldCol = 51;
-constexpr int clockFieldRow = 7;
+// The prompt of the transmit screen's clock entry, blanked when the entry ends.
+constexpr int clockPromptRow = 7;
 constexpr int clockPromptCol = 42;
-constexpr int skedStartFieldCol = 21;
-constexpr int qrtFieldCol = 60;
-constexpr int parameterTimeRow = 15;
+constexpr int clockPromptBlanksAccepted = 20;
+constexpr int clockPromptBlanksAbandoned = 17;
 
 constexpr int timeLength = 8;  // "HH:MM:SS"
 
@@ -56,18 +53,16 @@ bool timeTextIsValid(const std::string& t) {
 }
 
 void acceptTime() {
-  switch (g.fieldStartCol) {
-    case clockFieldCol:
+  switch (g.timeEntryTarget) {
+    case TimeEntryTarget::clock:
       pc::setTimeOfDay(g.timeText);
-      blanksAt(clockFieldRow, clockPromptCol, 20);
+      blanksAt(clockPromptRow, clockPromptCol, clockPromptBlanksAccepted);
       break;
-    case skedStartFieldCol:
+    case TimeEntryTarget::skedStart:
       g.skedStartTime = g.timeText;
       break;
-    case qrtFieldCol:
+    case TimeEntryTarget::qrt:
       g.qrtTime = g.timeText;
-      break;
-    default:
       break;
   }
   pc::color(7);
@@ -78,14 +73,18 @@ void acceptTime() {
 // Enter or a non-digit ends the entry without a time; on the parameter screen that also
 // clears the time the field stood for.
 void abandonTimeEntry() {
-  if (g.fieldRow == clockFieldRow) blanksAt(clockFieldRow, clockPromptCol, 17);
-  if (g.fieldStartCol == skedStartFieldCol) {
-    blanksAt(parameterTimeRow, skedStartFieldCol, timeLength);
-    g.skedStartTime.clear();
-  }
-  if (g.fieldStartCol == qrtFieldCol) {
-    blanksAt(parameterTimeRow, qrtFieldCol, timeLength);
-    g.qrtTime.clear();
+  switch (g.timeEntryTarget) {
+    case TimeEntryTarget::clock:
+      blanksAt(clockPromptRow, clockPromptCol, clockPromptBlanksAbandoned);
+      break;
+    case TimeEntryTarget::skedStart:
+      blanksAt(g.fieldRow, g.fieldStartCol, timeLength);
+      g.skedStartTime.clear();
+      break;
+    case TimeEntryTarget::qrt:
+      blanksAt(g.fieldRow, g.fieldStartCol, timeLength);
+      g.qrtTime.clear();
+      break;
   }
   pc::beep();
 }
@@ -162,8 +161,7 @@ void timeEntry() {
     }
     // The polling clock entry starts over in its own field; the digits already shown stay
     // until they are overwritten.
-    g.fieldStartCol = clockFieldCol;
-    g.cursorCol = clockFieldCol;
+    g.cursorCol = g.fieldStartCol;
   }
 }
 

@@ -7,8 +7,8 @@
 // Reads a time "HH:MM:SS" at (fieldRow, cursorCol); the caller sets cursorCol to
 // fieldStartCol and empties timeText before the first call. Blocks until the entry ends when
 // clockSetActive is 0; with clockSetActive 1 it handles at most one key per call and returns
-// at once when none is waiting. A valid time goes by fieldStartCol: 51 sets the clock,
-// 21 skedStartTime, 60 qrtTime.
+// at once when none is waiting. A valid time goes where timeEntryTarget says: the clock,
+// skedStartTime or qrtTime.
 void timeEntry();
 
 // Reads one line of kind fieldKind (0 free text, 1 number with a dash shown after two

@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <string>
 
+// What a completed time entry sets: the program's clock (the transmit screen's clock
+// entry), the run's sked start time or its stop time (the starting-parameter screen).
+enum class TimeEntryTarget { clock, skedStart, qrt };
+
 struct MajorShower {
   std::string name;        // shower name
   double solarLongitude;   // of the peak, degrees, equinox 1950
@@ -71,6 +75,7 @@ struct Globals {
   int cursorCol = 0;               // current column of the time entry
   std::string timeText;            // characters typed so far in the time entry
   int clockSetActive = 0;          // 1 while the transmit screen's clock entry polls
+  TimeEntryTarget timeEntryTarget = TimeEntryTarget::clock;  // what the time entry sets
 
   // --- Contact values ---
   std::string hisCall;             // the other station's callsign

@@ -173,9 +173,10 @@ std::string toggledSwitch(const std::string& value) {
   return value;
 }
 
-void enterTime(int col) {
+void enterTime(int col, TimeEntryTarget target) {
   g.fieldRow = timeRow;
   g.fieldStartCol = col;
+  g.timeEntryTarget = target;
   g.cursorCol = col;
   g.clockSetActive = 0;
   g.timeText.clear();
@@ -199,10 +200,10 @@ void changeField(int field) {
       printAt(autoRow, autoCol, g.autoSequencer);
       break;
     case skedStartField:
-      enterTime(skedStartCol);
+      enterTime(skedStartCol, TimeEntryTarget::skedStart);
       break;
     case qrtField:
-      enterTime(qrtCol);
+      enterTime(qrtCol, TimeEntryTarget::qrt);
       break;
     case periodField:
       g.runPeriodMinutes = nextPeriod(g.runPeriodMinutes);

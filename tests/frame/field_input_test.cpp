@@ -19,12 +19,23 @@ void fillRow(int row, char ch) {
   pc::print(std::string(80, ch));
 }
 
-void prepareTimeEntry(int row, int col, int polling) {
+// Where the time entries of the screens stand: the transmit screen's clock entry at row 7
+// column 51, the starting-parameter screen's sked start and stop times at row 15.
+TimeEntryTarget targetAt(int col) {
+  return col == 21 ? TimeEntryTarget::skedStart : col == 60 ? TimeEntryTarget::qrt : TimeEntryTarget::clock;
+}
+
+void prepareTimeEntry(int row, int col, int polling, TimeEntryTarget target) {
   g.fieldRow = row;
   g.fieldStartCol = col;
+  g.timeEntryTarget = target;
   g.cursorCol = col;
   g.clockSetActive = polling;
   g.timeText.clear();
+}
+
+void prepareTimeEntry(int row, int col, int polling) {
+  prepareTimeEntry(row, col, polling, targetAt(col));
 }
 
 // The polling entry is called again and again by its caller, as between Morse elements.
@@ -173,6 +184,34 @@ TEST(TimeEntry, ClockFieldSetsTheProgramClock) {
   EXPECT_EQ(pc::timeText(), "12:34:56");
   EXPECT_EQ(Scenario::text(7, 42, 20), std::string(20, ' '));
   EXPECT_EQ(s.machine.bells, 0);
+}
+
+// The screens that come with the later modes place their time entries where they like: what
+// the entry sets is said by its target, never guessed from where it stands.
+TEST(TimeEntry, TargetDecidesWhatAnEntrySetsWhereverItStands) {
+  struct Row {
+    const char* what;
+    TimeEntryTarget target;
+    std::string clock, skedStart, qrt;
+  };
+  const Row rows[] = {
+      {"clock", TimeEntryTarget::clock, "12:34:56", "01:02:03", "04:05:06"},
+      {"sked start", TimeEntryTarget::skedStart, "08:00:00", "12:34:56", "04:05:06"},
+      {"stop time", TimeEntryTarget::qrt, "08:00:00", "01:02:03", "12:34:56"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Scenario s;
+    s.machine.setClock("06-15-2024", "08:00:00");
+    g.skedStartTime = "01:02:03";
+    g.qrtTime = "04:05:06";
+    s.machine.keys("123456");
+    prepareTimeEntry(12, 30, 0, row.target);  // a place none of today's screens uses
+    ASSERT_EQ(s.run(timeEntry), Ending::returned) << s.scriptEndReason;
+    EXPECT_EQ(pc::timeText().substr(0, 5), row.clock.substr(0, 5));
+    EXPECT_EQ(g.skedStartTime, row.skedStart);
+    EXPECT_EQ(g.qrtTime, row.qrt);
+  }
 }
 
 TEST(TimeEntry, InvalidClockEntryStartsOverInItsField) {

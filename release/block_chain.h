@@ -10,8 +10,10 @@ namespace release {
 enum class ChainWalk { Complete, Corrupted, TooManyBlocks };
 
 // Walks from the header at firstSeg to the 'Z' header. The walk is bounded:
-// at most kMaxBlocks entries, and fewer than 65536 paragraphs tried while it
-// looks for the first good header.
+// at most kMaxBlocks entries, each next header above the one before (an 'M'
+// header whose next header would wrap past the top of memory is Corrupted),
+// and fewer than 65536 paragraphs tried while it looks for the first good
+// header.
 ChainWalk walkBlockChain(const dospc::GuestMemory& mem, uint16_t firstSeg, BlockTable& table);
 
 }  // namespace release

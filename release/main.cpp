@@ -2,4 +2,7 @@
 #include "platform/dos/host_runner.h"
 #include "release/release_program.h"
 
-int main(int argc, char** argv) { return dospc::runFromSetting(release::kReleaseProgram, argc, argv); }
+// The help text and the command-line errors need no image.
+int main(int argc, char** argv) {
+  return dospc::runFromSetting(release::kReleaseProgram, argc, argv, release::answerWithoutPc);
+}

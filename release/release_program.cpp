@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/dos/dos_calls.h"
 #include "platform/dos/drive.h"
@@ -49,14 +51,18 @@ std::string commandTail(const GuestMemory& mem, uint16_t psp) {
   return std::string(bytes.begin(), bytes.end());
 }
 
+// The lines that end release right after its banner: a command-line error,
+// or the help text. Nothing when the command line asks for a release.
+std::optional<std::vector<std::string_view>> commandLineEnding(const ParsedCommandLine& parsed) {
+  if (!parsed.error.empty()) return std::vector<std::string_view>{parsed.error};
+  if (parsed.showHelp) return std::vector<std::string_view>(kHelpLines.begin(), kHelpLines.end());
+  return std::nullopt;
+}
+
 Options readCommandLine(DosPc& pc, uint16_t ownPsp) {
   const ParsedCommandLine parsed = parseCommandLine(splitArguments(commandTail(pc.memory, ownPsp)));
-  if (!parsed.error.empty()) {
-    say(pc, parsed.error);
-    dosTerminate(pc, 1);
-  }
-  if (parsed.showHelp) {
-    for (std::string_view line : kHelpLines) say(pc, line);
+  if (const auto ending = commandLineEnding(parsed)) {
+    for (std::string_view line : *ending) say(pc, line);
     dosTerminate(pc, 1);
   }
   return parsed.options;
@@ -123,6 +129,15 @@ void reportSuccess(DosPc& pc, const Options& options, const BlockChoice& choice)
 }
 
 }  // namespace
+
+AnswerWithoutPc answerWithoutPc(std::string_view tail) {
+  const ParsedCommandLine parsed = parseCommandLine(splitArguments(tail.substr(0, kMaxTailText)));
+  const auto ending = commandLineEnding(parsed);
+  if (!ending) return {};
+  AnswerWithoutPc answer{true, std::string(messageText(Message::Banner)) + "\n", 1};
+  for (std::string_view line : *ending) answer.output += std::string(line) + "\n";
+  return answer;
+}
 
 void releaseMain(DosPc& pc, uint16_t ownPsp) {
   say(pc, Message::Banner);

@@ -4,6 +4,10 @@
 // crash, a hang, an escaped exception or an access outside the simulated
 // memory (caught by the sanitizers) is a failure.
 //
+// The damage is done after DOS has made release's process, or (flag bit 7)
+// before, so that DOS's own allocation meets it: then DOS either makes the
+// process or refuses with one of its two reasons.
+//
 // Input: a flags byte, a command tail (length byte, text), then patches, each
 // a kind byte and its data:
 //   kind % 4 == 0: 3 address bytes (20 bits) and up to 64 bytes written there
@@ -125,6 +129,15 @@ void applyPatch(DosPc& pc, Input& in, const ArenaWalk& walk) {
   }
 }
 
+// The fill (flag bit 0) and every patch of the rest of the input.
+void damage(DosPc& pc, Input& in, uint8_t flags) {
+  if (flags & 1) fillWithRepeats(pc.memory, in.data, in.size);
+  const ArenaWalk walk = walkArena(pc);
+  while (in.more()) applyPatch(pc, in, walk);
+}
+
+bool isDosRefusal(const std::string& reason) { return reason == "Insufficient memory" || reason == "Memory allocation error"; }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -140,12 +153,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if ((flags & 32) && pc.ems.handles.size() > 1) pc.ems.handles.back().failOnFree = true;
   const std::string_view tail = in.bytes(in.byte() % 127);
 
+  const bool damageFirst = flags & 128;
+  if (damageFirst) damage(pc, in, flags);
   const NewProcess process = createProcess(pc, release::kReleaseProgram.name, tail, release::kReleaseParagraphs);
-  if (process.psp == 0) std::abort();  // the busy PC always has room for release
-  if (flags & 1) fillWithRepeats(pc.memory, data, size);
+  if (process.psp == 0) {
+    // The busy PC as it was always has room for release; damaged, DOS may refuse, for its reasons only.
+    if (!damageFirst || !isDosRefusal(process.error)) std::abort();
+    return 0;
+  }
   if (flags & 64) pc.refuseFreeSegment = uint16_t(process.psp - 0x100);
-  const ArenaWalk walk = walkArena(pc);
-  while (in.more()) applyPatch(pc, in, walk);
+  if (!damageFirst) damage(pc, in, flags);
 
   const int exitCode = runProcess(pc, release::kReleaseProgram, process.psp);
 

@@ -21,27 +21,41 @@ uint16_t firstHeaderSeg(const DosPc& pc) {
 
 static bool isHeaderSignature(uint8_t s) { return s == kMcbMiddle || s == kMcbLast; }
 
+bool blockInsideMemory(const BlockHeader& h) {
+  const uint32_t lastParagraph = uint32_t(h.seg) + h.size;
+  return h.signature == kMcbMiddle ? lastParagraph + 1 <= 0xFFFF : lastParagraph <= 0xFFFF;
+}
+
+static ArenaWalk brokenWalk(ArenaWalk walk, ChainBreak why, uint16_t seg) {
+  walk.broken = why;
+  walk.brokenSeg = seg;
+  return walk;
+}
+
 ArenaWalk walkArena(const DosPc& pc) {
   ArenaWalk walk;
   uint16_t seg = firstHeaderSeg(pc);
   while (walk.blocks.size() < kMaxDosWalk) {
     const BlockHeader h = readBlockHeader(pc.memory, seg);
-    if (!isHeaderSignature(h.signature)) return walk;
+    if (!isHeaderSignature(h.signature)) return brokenWalk(walk, ChainBreak::BadSignature, seg);
     walk.blocks.push_back(h);
+    if (!blockInsideMemory(h)) return brokenWalk(walk, ChainBreak::PastMemory, seg);
     if (h.signature == kMcbLast) {
       walk.intact = true;
       return walk;
     }
     seg = nextHeaderSeg(h);
   }
-  return walk;
+  return brokenWalk(walk, ChainBreak::TooLong, seg);
 }
 
-// Joins the free blocks that follow a free block into it.
+// Joins the free blocks that follow a free block into it. Only good headers
+// inside memory are joined, so the block grows towards the top at each step
+// and the joining ends.
 static void mergeFreeSuccessors(GuestMemory& mem, BlockHeader& h) {
   while (h.signature == kMcbMiddle) {
     const BlockHeader next = readBlockHeader(mem, nextHeaderSeg(h));
-    if (next.owner != kOwnerFree || !isHeaderSignature(next.signature)) return;
+    if (next.owner != kOwnerFree || !isHeaderSignature(next.signature) || !blockInsideMemory(next)) return;
     h.size = uint16_t(h.size + next.size + 1);
     h.signature = next.signature;
     writeBlockHeader(mem, h);
@@ -52,7 +66,7 @@ std::optional<uint16_t> allocateBlock(DosPc& pc, uint16_t owner, uint16_t paragr
   uint16_t seg = firstHeaderSeg(pc);
   for (size_t step = 0; step < kMaxDosWalk; ++step) {
     BlockHeader h = readBlockHeader(pc.memory, seg);
-    if (!isHeaderSignature(h.signature)) return std::nullopt;
+    if (!isHeaderSignature(h.signature) || !blockInsideMemory(h)) return std::nullopt;
     if (h.owner == kOwnerFree) mergeFreeSuccessors(pc.memory, h);
     if (h.owner == kOwnerFree && h.size >= paragraphs) {
       if (h.size > paragraphs) {

@@ -23,11 +23,28 @@ inline uint16_t nextHeaderSeg(const BlockHeader& h) { return uint16_t(h.seg + h.
 
 uint16_t firstHeaderSeg(const DosPc& pc);
 
-// DOS's own view of the chain, from the first header; `intact` is false when
-// a header without 'M' or 'Z' was met (or the walk ran past kMaxDosWalk blocks).
+// A block lies inside the 1 MiB: its last paragraph, and for an 'M' block the
+// next header too, below segment 10000h. A header whose size would carry the
+// 16-bit sum past the top wraps the chain back onto itself or below; every
+// walk of the chain treats such a header as the end of a damaged chain, which
+// is also what bounds the walks (each next header lies above the one before).
+bool blockInsideMemory(const BlockHeader& h);
+
+enum class ChainBreak {
+  None,          // the walk reached the 'Z' block
+  BadSignature,  // a header without 'M' or 'Z' (at brokenSeg)
+  PastMemory,    // the header at brokenSeg runs past the end of memory
+  TooLong,       // more than kMaxDosWalk blocks
+};
+
+// DOS's own view of the chain, from the first header. A header that runs past
+// the end of memory is listed (it is the last of `blocks`); a header with a
+// bad signature is not.
 struct ArenaWalk {
   std::vector<BlockHeader> blocks;
   bool intact = false;
+  ChainBreak broken = ChainBreak::None;
+  uint16_t brokenSeg = 0;
 };
 constexpr size_t kMaxDosWalk = 4096;
 ArenaWalk walkArena(const DosPc& pc);

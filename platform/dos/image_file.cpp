@@ -1,13 +1,16 @@
 #include "platform/dos/image_file.h"
 
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <system_error>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
 #include "platform/dos/ems.h"
+#include "platform/whole_file.h"
 
 namespace dospc {
 
@@ -101,46 +104,114 @@ std::string decodeImage(const std::vector<uint8_t>& in, DosPc& pc) {
   return "";
 }
 
+// Where the folder name length and the handle count stand, so the reader knows
+// the whole length after the fixed header.
+static size_t expectedImageBytes(const std::vector<uint8_t>& header) {
+  const uint16_t handles = get16(&header[24]);
+  const uint16_t folderBytes = get16(&header[26]);
+  return kFixedHeaderBytes + folderBytes + kEmsRecordBytes * handles + 1024 + kMemoryBytes + 4;
+}
+
+// Reads until `bytes` holds `want` bytes or the input ends. False on a read error.
+static bool readUpTo(int fd, std::vector<uint8_t>& bytes, size_t want) {
+  while (bytes.size() < want) {
+    uint8_t chunk[65536];
+    const size_t ask = std::min(sizeof chunk, want - bytes.size());
+    const ssize_t got = ::read(fd, chunk, ask);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    bytes.insert(bytes.end(), chunk, chunk + got);
+  }
+  return true;
+}
+
+// An image has a known length, so no more than that and one byte beyond (to
+// tell an image that is too long) is ever read: endless input such as a device
+// or a pipe that never ends is cut there and refused as any bad image is.
+static std::string readImageBytes(int fd, std::vector<uint8_t>& bytes) {
+  if (!readUpTo(fd, bytes, kFixedHeaderBytes)) return std::string("cannot read machine image: ") + std::strerror(errno);
+  const bool headerIsOurs = bytes.size() == kFixedHeaderBytes && std::memcmp(bytes.data(), kImageMagic, 8) == 0 &&
+                            get32(&bytes[8]) == kImageVersion;
+  if (headerIsOurs && !readUpTo(fd, bytes, expectedImageBytes(bytes) + 1))
+    return std::string("cannot read machine image: ") + std::strerror(errno);
+  return "";
+}
+
+// Follows a symbolic link (a chain of them) to the file it names; a relative
+// target counts from the folder of the link. A path that is no link is its own
+// real file.
+static fs::path followLinks(const fs::path& file, std::string& problem) {
+  fs::path at = file;
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(at, ec))) return at;
+    const fs::path target = fs::read_symlink(at, ec);
+    if (ec) {
+      problem = "cannot follow the symbolic link: " + ec.message();
+      return at;
+    }
+    at = target.is_absolute() ? target : at.parent_path() / target;
+  }
+  problem = "cannot follow the symbolic link: " + std::string(std::strerror(ELOOP));
+  return at;
+}
+
+ImageFile resolveImageFile(const fs::path& file) {
+  ImageFile image;
+  image.real = followLinks(file, image.problem);
+  if (!image.problem.empty()) return image;
+  std::error_code ec;
+  const fs::file_status status = fs::status(image.real, ec);
+  if (!fs::exists(status) || fs::is_regular_file(status)) return image;
+  image.problem = fs::is_directory(status) ? "is a folder, not a machine image"
+                                           : "is not an ordinary file (a FIFO, a device or the like), not a machine image";
+  return image;
+}
+
 std::string loadImage(const fs::path& file, DosPc& pc) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return file.string() + ": cannot open machine image: " + std::strerror(errno);
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // Not blocking on the open: a FIFO nobody writes to reads as empty instead of waiting for ever.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return file.string() + ": cannot open machine image: " + std::strerror(errno);
+  struct stat info {};
+  std::string error;
+  if (::fstat(fd, &info) != 0) error = std::string("cannot open machine image: ") + std::strerror(errno);
+  else if (S_ISDIR(info.st_mode)) error = "is a folder, not a machine image";
+  std::vector<uint8_t> bytes;
+  if (error.empty()) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    error = readImageBytes(fd, bytes);
+  }
+  ::close(fd);
   DosPc loaded;
-  const std::string error = decodeImage(bytes, loaded);
+  if (error.empty()) error = decodeImage(bytes, loaded);
   if (!error.empty()) return file.string() + ": " + error;
+  // Drive C: lies beside the real image file, wherever links to it are.
+  std::string ignored;
+  const fs::path real = followLinks(file, ignored);
   if (!loaded.drive.folder.empty() && loaded.drive.folder.is_relative())
-    loaded.drive.folder = file.parent_path() / loaded.drive.folder;
+    loaded.drive.folder = real.parent_path() / loaded.drive.folder;
   pc = std::move(loaded);
   return "";
 }
 
 std::string saveImage(const DosPc& pc, const fs::path& file) {
+  const ImageFile image = resolveImageFile(file);
+  if (!image.problem.empty()) return file.string() + ": " + image.problem;
   DosPc stored = pc;
   // Keep the drive folder relative to the image, so the pair can be moved together.
   if (!pc.drive.folder.empty()) {
     std::error_code ec;
-    const fs::path base = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    const fs::path base = image.real.parent_path().empty() ? fs::path(".") : image.real.parent_path();
     const fs::path relative = fs::relative(pc.drive.folder, base, ec);
     if (!ec && !relative.empty()) stored.drive.folder = relative;
   }
   const std::vector<uint8_t> bytes = encodeImage(stored);
-  const fs::path temporary = file.string() + ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      return file.string() + ": cannot write machine image";
-    }
-  }
-  std::error_code ec;
-  fs::rename(temporary, file, ec);
-  if (ec) {
-    fs::remove(temporary, ec);
-    return file.string() + ": cannot replace machine image";
-  }
+  const pc::WholeFileResult written =
+      pc::writeWholeFile(image.real.string(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                         pc::IfExists::replace);
+  if (written.outcome != pc::WholeFileOutcome::written)
+    return file.string() + ": cannot write machine image: " + written.problem;
   return "";
 }
 

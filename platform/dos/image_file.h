@@ -23,9 +23,15 @@
 //   ...     1048576   the 1 MiB of memory
 //   ...     4         CRC-32 (as zlib computes it) of every byte before it
 //
-// Loading checks the magic, the version, the exact length and the checksum;
-// saving writes a temporary file beside the image and renames it over the old
-// one, so a failed save leaves the old image as it was.
+// Loading checks the magic, the version, the exact length and the checksum,
+// and reads no more than that length and one byte (so endless input ends);
+// it refuses a folder. Saving goes through the whole-file writer: a temporary
+// file beside the image takes the image's name only once it is complete, so a
+// failed save leaves the old image as it was.
+//
+// A path that is a symbolic link stands for the file it names: that file is
+// read and replaced (the link stays a link), and drive C: is beside it.
+// Saving refuses anything that is not an ordinary file.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -42,8 +48,18 @@ std::vector<uint8_t> encodeImage(const DosPc& pc);
 // Empty when the bytes are a good image (then `pc` holds it), else the reason.
 std::string decodeImage(const std::vector<uint8_t>& bytes, DosPc& pc);
 
+// The real file of an image path: symbolic links followed. `problem` (one
+// line, without the path) is set for a link that cannot be followed and for a
+// path that exists but is no ordinary file; a file that does not exist yet is
+// no problem.
+struct ImageFile {
+  std::filesystem::path real;
+  std::string problem;
+};
+ImageFile resolveImageFile(const std::filesystem::path& file);
+
 // Both return "" on success, else a one-line reason naming the file. The
-// drive folder is resolved against the image's folder when loading.
+// drive folder is resolved against the real image's folder when loading.
 std::string loadImage(const std::filesystem::path& file, DosPc& pc);
 std::string saveImage(const DosPc& pc, const std::filesystem::path& file);
 

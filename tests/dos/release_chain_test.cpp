@@ -63,7 +63,16 @@ INSTANTIATE_TEST_SUITE_P(
                  ChainWalk::Corrupted, {}},
         WalkCase{"a stray M one paragraph before the first header",
                  {{'M', 8, 0x10}, {'Z', 0, 0x10}}, 0x0FFF, ChainWalk::Complete, {0x1000, 0x1011}},
-        WalkCase{"a header that points at itself", {{'M', 8, 0xFFFF}}, 0x1000, ChainWalk::TooManyBlocks, {}}));
+        // Sizes that carry the next header past FFFFh wrap the chain back onto itself or below.
+        WalkCase{"a header that points at itself", {{'M', 8, 0xFFFF}}, 0x1000, ChainWalk::Corrupted, {}},
+        WalkCase{"a wrap back onto the first header",
+                 {{'M', 8, 0x10}, {'M', 0x1020, 0xFFEE}}, 0x1000, ChainWalk::Corrupted, {}},
+        WalkCase{"a wrap to the bottom of memory", {{'M', 8, 0x10}, {'M', 0x1020, 0xF000}}, 0x1000,
+                 ChainWalk::Corrupted, {}},
+        WalkCase{"the last paragraph of memory holds an M", {{'M', 8, 0xEFFE}, {'M', 0, 0}}, 0x1000,
+                 ChainWalk::Corrupted, {}},
+        WalkCase{"a Z in the last paragraph of memory", {{'M', 8, 0xEFFE}, {'Z', 0, 0}}, 0x1000,
+                 ChainWalk::Complete, {0x1000, 0xFFFF}}));
 
 TEST(ChainWalk, HoldsAtMost128Blocks) {
   for (int count : {128, 129}) {

@@ -73,6 +73,19 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"a chain that runs off the end of memory",
                     [](BusyPc& b) { poke8(b.pc.memory, walkArena(b.pc).blocks.back().seg, 0, 'M'); },
                     MarkKind::Memory, "", {kBanner, "Corrupted allocation chain or program error...."}},
+        RefusalCase{"a block whose size wraps the chain back onto the mark",
+                    [](BusyPc& b) {
+                      // A hole low in memory takes release, so DOS loads it below the damage.
+                      b.pc = dostest::bootPc({});
+                      const uint16_t big = startResident(b.pc, {"BIG.COM", "", 0x300, {}, {}, {}, false}).psp;
+                      b.markPsp = installMark(b.pc, "").psp;
+                      const uint16_t late = startResident(b.pc, dostest::program("LATE.COM", {0x08})).psp;
+                      ASSERT_TRUE(big != 0 && b.markPsp != 0 && late != 0);
+                      freeBlocksOwnedBy(b.pc, big);
+                      const uint16_t lateHeader = uint16_t(late - 1), markHeader = uint16_t(b.markPsp - 1);
+                      poke16(b.pc.memory, lateHeader, kMcbSizeOffset, uint16_t(0x10000 + markHeader - lateHeader - 1));
+                    },
+                    MarkKind::Memory, "", {kBanner, "Corrupted allocation chain or program error...."}},
         RefusalCase{"a mark of an unknown machine type",
                     [](BusyPc& b) { poke8(b.pc.memory, b.markPsp, kMarkMachineType, 'X'); }, MarkKind::Memory, "",
                     {kBanner, "Error:  Can't tell if the MARK is for IBM PC or NEC PC-9800 Series.", kMess}},

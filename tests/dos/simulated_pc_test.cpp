@@ -133,6 +133,91 @@ TEST(DosMemory, TerminationReinstatesVectorsFreesBlocksAndReturnsToTheParent) {
   EXPECT_EQ(dostest::allocationMap(pc), chainBefore);
 }
 
+// --- damaged chains: every walk of DOS ends, and DOS refuses to allocate ---
+
+constexpr uint16_t kShellHeader = 0x0161;  // the command processor's block on a booted PC
+
+void setBlockSize(DosPc& pc, uint16_t header, uint16_t size) { poke16(pc.memory, header, kMcbSizeOffset, size); }
+
+// Each damage gives the segment of the header it damaged.
+struct DamagedChain {
+  const char* what;
+  uint16_t (*damage)(DosPc&);
+  ChainBreak broken;
+};
+
+std::ostream& operator<<(std::ostream& out, const DamagedChain& c) { return out << c.what; }
+
+class DamagedChains : public testing::TestWithParam<DamagedChain> {};
+
+TEST_P(DamagedChains, AreWalkedToTheDamageOnceAndRefuseAllocation) {
+  const DamagedChain& c = GetParam();
+  DosPc pc = bootPc({});
+  const uint16_t damaged = c.damage(pc);
+  const GuestMemory before = pc.memory;
+
+  const ArenaWalk walk = walkArena(pc);
+  EXPECT_FALSE(walk.intact);
+  EXPECT_EQ(walk.broken, c.broken);
+  EXPECT_EQ(walk.brokenSeg, damaged);
+  ASSERT_FALSE(walk.blocks.empty());
+  for (size_t i = 1; i < walk.blocks.size(); ++i)
+    EXPECT_LT(walk.blocks[i - 1].seg, walk.blocks[i].seg) << "each header once, going up";
+  if (c.broken == ChainBreak::PastMemory) EXPECT_EQ(walk.blocks.back().seg, damaged) << "listed as the last";
+  else EXPECT_LT(walk.blocks.back().seg, damaged);
+
+  EXPECT_FALSE(allocateBlock(pc, 0x1234, 0x10).has_value());
+  const NewProcess p = createProcess(pc, "T.COM", "", 0x20);
+  EXPECT_EQ(p.psp, 0);
+  EXPECT_EQ(p.error, "Memory allocation error");
+  EXPECT_EQ(pc.memory.bytes, before.bytes) << "a refused allocation changes nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DamagedChains,
+    testing::Values(
+        // The bytes 4D 00 00 FF FF at 0120:0000: a free first block whose next header is itself.
+        DamagedChain{"the first block wraps onto itself",
+                     [](DosPc& pc) {
+                       writeBlockHeader(pc.memory, {kFirstMcbSeg, kMcbMiddle, kOwnerFree, 0xFFFF});
+                       return kFirstMcbSeg;
+                     },
+                     ChainBreak::PastMemory},
+        DamagedChain{"a block wraps back onto the first header",
+                     [](DosPc& pc) {
+                       setBlockSize(pc, kShellHeader, uint16_t(0x10000 + kFirstMcbSeg - kShellHeader - 1));
+                       return kShellHeader;
+                     },
+                     ChainBreak::PastMemory},
+        DamagedChain{"a free hole amid the chain wraps onto itself",
+                     [](DosPc& pc) {
+                       const uint16_t a = startResident(pc, {"A.COM", "", 0x40, {}, {}, {}, false}).psp;
+                       startResident(pc, {"B.COM", "", 0x40, {}, {}, {}, false});
+                       freeBlocksOwnedBy(pc, a);
+                       setBlockSize(pc, uint16_t(a - 1), 0xFFFF);
+                       return uint16_t(a - 1);
+                     },
+                     ChainBreak::PastMemory},
+        DamagedChain{"the last block runs past the end of memory",
+                     [](DosPc& pc) {
+                       const BlockHeader last = walkArena(pc).blocks.back();
+                       setBlockSize(pc, last.seg, uint16_t(0x10000 - last.seg));
+                       return last.seg;
+                     },
+                     ChainBreak::PastMemory},
+        DamagedChain{"a header without a signature",
+                     [](DosPc& pc) {
+                       poke8(pc.memory, kShellHeader, kMcbSignatureOffset, 'Q');
+                       return kShellHeader;
+                     },
+                     ChainBreak::BadSignature}),
+    [](const testing::TestParamInfo<DamagedChain>& info) {
+      std::string name = info.param.what;
+      for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      return name;
+    });
+
 // --- machine image ---
 
 fs::path freshFolder(const char* name) {

@@ -82,11 +82,27 @@ void save(const DosPc& pc, const fs::path& image) {
   if (const std::string error = saveImage(pc, image); !error.empty()) failWith(error);
 }
 
+// A command that changes the PC ends in a save; an image that could not be
+// replaced is refused before anything is done.
+void checkReplaceable(const fs::path& image) {
+  if (const ImageFile file = resolveImageFile(image); !file.problem.empty()) failWith(image.string() + ": " + file.problem);
+}
+
+// Text that goes into the PC (a command tail, a mark's name) in its code page.
+std::string dosText(const std::string& text) {
+  std::string error;
+  const std::string converted = codePage437Of(text, error);
+  if (!error.empty()) failWith(error);
+  return converted;
+}
+
 void checkInstalled(const Installed& installed) {
   if (installed.psp == 0) failWith(installed.error);
 }
 
 std::string programFileName(std::string name) {
+  if (name.empty()) failWith("the program name is empty");
+  if (name[0] == '.') failWith("the program name " + name + " has nothing before its extension");
   for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
   return name.find('.') == std::string::npos ? name + ".COM" : name;
 }
@@ -99,8 +115,9 @@ int createCommand(const fs::path& image, Args& args) {
     const std::string option = args.next("option");
     if (option == "--type") {
       const std::string type = args.next("machine type");
-      if (type != "I" && type != "N") failWith("machine type is I or N");
-      boot.machineType = type[0];
+      const char letter = type.size() == 1 ? char(std::toupper(static_cast<unsigned char>(type[0]))) : '\0';
+      if (letter != 'I' && letter != 'N') failWith("machine type is I or N");
+      boot.machineType = letter;
     } else if (option == "--no-ems") {
       boot.ems = false;
     } else if (option == "--ems-pages") {
@@ -113,9 +130,12 @@ int createCommand(const fs::path& image, Args& args) {
       failWith("unknown option " + option);
     }
   }
-  if (fs::exists(image) && !force) failWith(image.string() + " exists; add --force to replace it");
+  // Through a link the real file is made or replaced, and drive C: goes beside it.
+  const ImageFile file = resolveImageFile(image);
+  if (!file.problem.empty()) failWith(image.string() + ": " + file.problem);
+  if (fs::exists(file.real) && !force) failWith(image.string() + " exists; add --force to replace it");
   DosPc pc = bootPc(boot);
-  pc.drive.folder = drive.value_or(image.parent_path() / (image.stem().string() + "_c"));
+  pc.drive.folder = drive.value_or(file.real.parent_path() / (file.real.stem().string() + "_c"));
   std::error_code ec;
   fs::create_directories(pc.drive.folder, ec);
   if (ec) failWith("cannot make the drive folder " + pc.drive.folder.string());
@@ -142,7 +162,7 @@ int startCommand(DosPc& pc, Args& args) {
     else if (option == "--ems") program.emsPages.push_back(uint16_t(number(args.next("pages"), 10, 2048, "pages")));
     else if (option == "--irq") program.unmaskedIrqs.push_back(uint8_t(number(args.next("IRQ"), 10, 15, "IRQ")));
     else if (option == "--iac") program.writesInterApp = true;
-    else if (option == "--tail") program.tail = " " + args.next("command tail");
+    else if (option == "--tail") program.tail = " " + dosText(args.next("command tail"));
     else failWith("unknown option " + option);
   }
   const Installed installed = startResident(pc, program);
@@ -159,11 +179,12 @@ int runCommand(DosPc& pc, Args& args) {
   if (program == nullptr) failWith("the PC can run release or flagclr, not " + name);
   const std::vector<std::string> rest(args.words.begin() + long(args.at), args.words.end());
   args.at = args.words.size();
-  const std::string tail = commandTailOf(rest);
+  const DosCommandTail tail = dosCommandTail(rest);
+  if (!tail.error.empty()) failWith(tail.error);
   std::string error;
-  const int code = execProgram(pc, *program, tail, &error);
+  const int code = execProgram(pc, *program, tail.bytes, &error);
   if (code < 0) failWith("DOS could not load " + std::string(program->name) + ": " + error);
-  std::cout << pc.console << "[" << program->name << " ended with exit code " << code << "]\n";
+  std::cout << hostTextOf(pc.console) << "[" << program->name << " ended with exit code " << code << "]\n";
   return code;
 }
 
@@ -216,7 +237,7 @@ const std::map<std::string, std::function<int(DosPc&, Args&)>> kChangingCommands
     {"start", startCommand},
     {"mark",
      [](DosPc& pc, Args& args) {
-       const Installed installed = installMark(pc, args.more() ? args.next("name") : "");
+       const Installed installed = installMark(pc, args.more() ? dosText(args.next("name")) : "");
        checkInstalled(installed);
        printInstalled("mark", installed.psp);
        return 0;
@@ -274,6 +295,7 @@ int dispatch(const std::vector<std::string>& words) {
     return 1;
   }
   DosPc pc = load(image);
+  checkReplaceable(image);
   const int code = found->second(pc, args);
   if (args.more()) failWith("unexpected argument " + args.words[args.at]);
   save(pc, image);
@@ -287,6 +309,9 @@ int main(int argc, char** argv) {
     return dispatch(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const Failure& failure) {
     std::cerr << "dospc: " << failure.message << "\n";
+    return 1;
+  } catch (const std::exception& e) {
+    std::cerr << "dospc: " << e.what() << "\n";
     return 1;
   }
 }

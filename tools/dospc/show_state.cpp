@@ -63,10 +63,21 @@ void showChain(const DosPc& pc, std::ostream& out) {
                   unsigned(h.owner), unsigned(h.size));
     out << line << blockRole(pc, h) << "\n";
   }
-  if (walk.intact) return;
-  const uint16_t bad = walk.blocks.empty() ? firstHeaderSeg(pc) : nextHeaderSeg(walk.blocks.back());
-  out << "  chain broken: the header at " << hex(bad, 4) << " has signature byte "
-      << hex(peek8(pc.memory, bad, kMcbSignatureOffset), 2) << "\n";
+  const uint16_t bad = walk.brokenSeg;
+  switch (walk.broken) {
+    case ChainBreak::None: break;
+    case ChainBreak::BadSignature:
+      out << "  chain broken: the header at " << hex(bad, 4) << " has signature byte "
+          << hex(peek8(pc.memory, bad, kMcbSignatureOffset), 2) << "\n";
+      break;
+    case ChainBreak::PastMemory:
+      out << "  chain broken: the header at " << hex(bad, 4) << " claims "
+          << hex(peek16(pc.memory, bad, kMcbSizeOffset), 4) << " paragraphs, past the end of memory\n";
+      break;
+    case ChainBreak::TooLong:
+      out << "  chain broken: more than " << kMaxDosWalk << " blocks\n";
+      break;
+  }
 }
 
 std::string ownerOfSegment(const DosPc& pc, uint16_t seg) {

@@ -18,11 +18,15 @@ struct ErrorEntry {
   ErrorAction action;
 };
 
+// Added below the old advice: CONFIG.EXE is not part of this system; setup-par writes the
+// file in its place.
+const char* const setupParAdvice = " (CONFIG.EXE is setup-par here: build/bin/setup-par writes a new one.)";
+
 // The texts and actions by error number.
 const std::vector<ErrorEntry> errorTable = {
     {pc::inputPastEnd,
      {" File too short:", " It is likely that the SETUP.PAR file is DAMAGED on the disk.",
-      " Re-run CONFIG.EXE and try again!"},
+      " Re-run CONFIG.EXE and try again!", setupParAdvice},
      ErrorAction::end},
     {pc::fileNotFound,
      {" File not found:", " Either the SETUP.PAR or the MS_SKED file is NOT found on the disk.",
@@ -64,6 +68,12 @@ void errorHandler(int number) {
     listed = true;
   }
   if (!listed) pc::printLine(" An error#" + numberPrintText(number) + " has occurred :");
+  // Below the old texts, the line the failing statement left: which file, which item, what
+  // it held. It is shown once; a restart that meets the error again sets it again.
+  if (!g.errorDetail.empty()) {
+    pc::printLine(g.errorDetail);
+    g.errorDetail.clear();
+  }
   waitForKey();
   switch (action) {
     case ErrorAction::retry:

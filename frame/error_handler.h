@@ -1,6 +1,7 @@
 // The one error handler of the program: it reports a file, device or arithmetic error in
 // plain words, waits for a key, then retries the failed statement, restarts the program
-// from its first step or ends it, by error number.
+// from its first step or ends it, by error number. Below its text it shows g.errorDetail,
+// the line the failing statement left naming what failed, and clears it.
 #pragma once
 
 #include "platform/control.h"

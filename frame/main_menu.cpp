@@ -12,6 +12,7 @@
 #include "frame/welcome_picture.h"
 #include "platform/control.h"
 #include "platform/delay.h"
+#include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
@@ -55,7 +56,7 @@ std::vector<std::string> editorCommand() {
   std::istringstream words(pc::platformSettings().editor);
   std::vector<std::string> argv;
   for (std::string w; words >> w;) argv.push_back(w);
-  argv.push_back(runLogFileName);
+  argv.push_back(pc::fileNameAsFound(runLogFileName));
   return argv;
 }
 

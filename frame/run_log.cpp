@@ -43,7 +43,8 @@ std::string dayMonthYear(const std::string& mmddyyyy) {
 }
 
 void appendToLog(const std::vector<std::string>& lines) {
-  guarded([&] { pc::appendLines(runLogFileName, lines); });
+  // An ms_log of a DOS station folder may be MS_LOG: it is appended to under that name.
+  guarded([&] { pc::appendLines(pc::fileNameAsFound(runLogFileName), lines); });
 }
 
 // The first steps shared by the restart and the abort: key up and the end record.

@@ -1,16 +1,17 @@
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 
 #include "platform/control.h"
+#include "platform/whole_file.h"
 
 namespace pc {
 
@@ -72,13 +73,17 @@ int errorNumberForErrno(int err) {
   switch (err) {
     case ENOENT:
     case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG:
       return fileNotFound;
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:
       return diskFull;
     case EACCES:
     case EPERM:
     case EROFS:
+    case EISDIR:
       return accessDenied;
     case ENXIO:
     case ENODEV:
@@ -89,13 +94,99 @@ int errorNumberForErrno(int err) {
   }
 }
 
-ItemReader openForInput(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw DeviceError{errorNumberForErrno(errno ? errno : ENOENT)};
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  if (file.bad()) throw DeviceError{mediaError};
-  return itemReaderFromText(bytes.str());
+namespace {
+
+const char* kindName(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  return "not a file";
+}
+
+FileRead readFailure(ReadFailure failure, int err, std::string problem) {
+  return FileRead{"", failure, err, std::move(problem)};
+}
+
+FileRead notAFile(const std::string& path, mode_t mode) {
+  return readFailure(ReadFailure::notAFile, 0,
+                     path + " is " + kindName(mode) + ", not an ordinary file");
+}
+
+FileRead tooLarge(const std::string& path, size_t maxBytes) {
+  return readFailure(ReadFailure::tooLarge, 0,
+                     path + " is larger than " + std::to_string(maxBytes) + " bytes");
+}
+
+// Reads at most maxBytes + 1 bytes: one more than the bound tells a file that is too large.
+FileRead readOpenFile(int fd, const std::string& path, size_t maxBytes) {
+  FileRead result;
+  char chunk[16384];
+  for (;;) {
+    ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0)
+      return readFailure(ReadFailure::readError, errno,
+                         path + " cannot be read: " + std::strerror(errno));
+    if (n == 0) return result;
+    result.bytes.append(chunk, size_t(n));
+    if (result.bytes.size() > maxBytes) return tooLarge(path, maxBytes);
+  }
+}
+
+}  // namespace
+
+FileRead readBoundedFile(const std::string& path, size_t maxBytes) {
+  // A device is refused before it is opened: opening a serial port raises its lines, and a
+  // terminal or an endless device would never end the read.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    int err = errno;
+    if (errorNumberForErrno(err) == fileNotFound)
+      return readFailure(ReadFailure::missing, err, path + " is not there");
+    return readFailure(ReadFailure::cannotOpen, err,
+                       path + " cannot be opened: " + std::strerror(err));
+  }
+  if (!S_ISREG(st.st_mode)) return notAFile(path, st.st_mode);
+  if (size_t(st.st_size) > maxBytes) return tooLarge(path, maxBytes);
+  // Not blocking: should a FIFO have taken the file's place meanwhile, the open must not wait
+  // for a writer; fstat then refuses it.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    int err = errno;
+    if (errorNumberForErrno(err) == fileNotFound)
+      return readFailure(ReadFailure::missing, err, path + " is not there");
+    return readFailure(ReadFailure::cannotOpen, err,
+                       path + " cannot be opened: " + std::strerror(err));
+  }
+  FileRead result;
+  if (::fstat(fd, &st) != 0)
+    result = readFailure(ReadFailure::readError, errno,
+                         path + " cannot be read: " + std::strerror(errno));
+  else if (!S_ISREG(st.st_mode))
+    result = notAFile(path, st.st_mode);
+  else
+    result = readOpenFile(fd, path, maxBytes);
+  ::close(fd);
+  return result;
+}
+
+ItemReader openForInput(const std::string& path, size_t maxBytes) {
+  FileRead file = readBoundedFile(path, maxBytes);
+  switch (file.failure) {
+    case ReadFailure::none:
+      return itemReaderFromText(std::move(file.bytes));
+    case ReadFailure::missing:
+    case ReadFailure::cannotOpen:
+      throw FileError{{errorNumberForErrno(file.err)}, file.problem};
+    case ReadFailure::notAFile:
+    case ReadFailure::tooLarge:
+      throw FileError{{inputPastEnd}, file.problem};
+    case ReadFailure::readError:
+      break;
+  }
+  throw FileError{{mediaError}, file.problem};
 }
 
 ItemReader itemReaderFromText(std::string text) { return ItemReader{std::move(text), 0}; }
@@ -144,29 +235,82 @@ int writeAll(int fd, std::string_view bytes) {
 }  // namespace
 
 void appendLines(const std::string& path, const std::vector<std::string>& lines) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  // Not blocking at the open: a FIFO without a reader is "not ready" instead of a hang.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                  0644);
   if (fd < 0) throw DeviceError{errorNumberForErrno(errno)};
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  struct stat st {};
+  int err = ::fstat(fd, &st) == 0 ? 0 : errno;
+  const off_t sizeBefore = st.st_size;
   std::string bytes;
   for (const auto& l : lines) bytes += l + "\r\n";
-  int err = writeAll(fd, bytes);
-  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err == 0) err = writeAll(fd, bytes);
+  // A part of the lines may be on the disk: it goes again, so the retry writes them once.
+  if (err != 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, sizeBefore) != 0) {
+    // The part stays; the error below is reported all the same.
+  }
+  if (::close(fd) != 0 && err == 0) {
+    err = errno;
+    if (S_ISREG(st.st_mode) && ::truncate(path.c_str(), sizeBefore) != 0) {
+      // As above.
+    }
+  }
   if (err != 0) throw DeviceError{errorNumberForErrno(err)};
 }
 
 void writeFileAtomically(const std::string& path, std::string_view bytes) {
-  std::string temp = path + ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) throw DeviceError{errorNumberForErrno(errno)};
-  int err = writeAll(fd, bytes);
-  if (err == 0 && ::fsync(fd) != 0) err = errno;
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && std::rename(temp.c_str(), path.c_str()) != 0) err = errno;
-  if (err != 0) {
-    ::unlink(temp.c_str());
-    throw DeviceError{errorNumberForErrno(err)};
+  WholeFileResult r = writeWholeFile(path, bytes, IfExists::replace);
+  switch (r.outcome) {
+    case WholeFileOutcome::written:
+    case WholeFileOutcome::keptExisting:
+      return;
+    case WholeFileOutcome::refused:
+      throw DeviceError{accessDenied};
+    case WholeFileOutcome::failed:
+      break;
   }
+  throw DeviceError{errorNumberForErrno(r.err)};
 }
 
 bool fileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+namespace {
+
+bool sameIgnoringCase(const std::string& a, const char* b) {
+  size_t n = std::strlen(b);
+  if (a.size() != n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+std::string fileNameAsFound(const std::string& name) {
+  size_t slash = name.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : name.substr(0, slash + 1);
+  const std::string prefix = slash == std::string::npos ? "" : folder;
+  const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+  if (base.empty()) return name;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return name;
+  // Of several spellings the exact one wins, then the first in byte order, so the choice
+  // does not depend on the order the folder lists them in.
+  std::string found;
+  while (const dirent* entry = ::readdir(dir)) {
+    std::string entryName = entry->d_name;
+    if (entryName == base) {
+      found = base;
+      break;
+    }
+    if (sameIgnoringCase(base, entry->d_name) && (found.empty() || entryName < found))
+      found = entryName;
+  }
+  ::closedir(dir);
+  return found.empty() ? name : prefix + found;
+}
 
 }  // namespace pc

@@ -1,8 +1,11 @@
 #include "platform/settings.h"
 
 #include <charconv>
-#include <fstream>
+#include <map>
 #include <sstream>
+
+#include "platform/escaped_text.h"
+#include "platform/files.h"
 
 namespace pc {
 
@@ -15,9 +18,11 @@ std::string trim(const std::string& s) {
   return s.substr(a, b - a + 1);
 }
 
+// The key and the value in the message came from the file: they are shown escaped, never
+// sent to the terminal as they are.
 [[noreturn]] void bad(const std::string& file, int line, const std::string& key,
                       const std::string& why) {
-  throw SettingsError(file + ":" + std::to_string(line) + ": " + key + ": " + why);
+  throw SettingsError(escapedForTerminal(file + ":" + std::to_string(line) + ": " + key + ": " + why));
 }
 
 bool hasPrefix(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
@@ -81,6 +86,7 @@ void apply(PlatformSettings& s, const std::string& key, const std::string& value
 
 PlatformSettings parsePlatformSettings(const std::string& text, const std::string& fileName) {
   PlatformSettings s;
+  std::map<std::string, int> lineOfKey;
   std::istringstream in(text);
   std::string raw;
   for (int lineNo = 1; std::getline(in, raw); ++lineNo) {
@@ -88,17 +94,23 @@ PlatformSettings parsePlatformSettings(const std::string& text, const std::strin
     if (line.empty() || line[0] == '#') continue;
     size_t eq = line.find('=');
     if (eq == std::string::npos) bad(fileName, lineNo, line, "expected key = value");
-    apply(s, trim(line.substr(0, eq)), trim(line.substr(eq + 1)), fileName, lineNo);
+    std::string key = trim(line.substr(0, eq));
+    apply(s, key, trim(line.substr(eq + 1)), fileName, lineNo);
+    // A second line for a key would silently win over the first: which one was meant?
+    auto [first, isNew] = lineOfKey.emplace(key, lineNo);
+    if (!isNew)
+      bad(fileName, lineNo, key, "is set twice (first on line " + std::to_string(first->second) + ")");
   }
   return s;
 }
 
 PlatformSettings loadPlatformSettings(const std::string& path) {
-  std::ifstream file(path);
-  if (!file) return PlatformSettings{};
-  std::ostringstream text;
-  text << file.rdbuf();
-  return parsePlatformSettings(text.str(), path);
+  FileRead file = readBoundedFile(path, settingsFileMaxBytes);
+  if (file.failure == ReadFailure::missing) return PlatformSettings{};
+  // A file that is there but cannot be read is not "no settings": the program would run
+  // with a keying port or a printer the operator did not choose.
+  if (file.failure != ReadFailure::none) throw SettingsError(escapedForTerminal(file.problem));
+  return parsePlatformSettings(file.bytes, path);
 }
 
 PlatformSettings& platformSettings() {

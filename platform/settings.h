@@ -1,7 +1,9 @@
 // The platform settings: what the old PC had as hardware, in the optional file
 // velkora.conf in the station directory beside setup.par. A missing file means the
-// defaults. Lines are "key = value"; blank lines and lines starting with # are ignored.
-// Every key and its default is documented in the README.
+// defaults; one that is there but cannot be read (a folder, no permission, larger than
+// settingsFileMaxBytes) is an error. Lines are "key = value", each key at most once; blank
+// lines and lines starting with # are ignored. Every key and its default is documented in
+// the README.
 #pragma once
 
 #include <stdexcept>
@@ -23,7 +25,9 @@ struct PlatformSettings {
   bool realtime = false;              // on: the keying runs with real-time scheduling
 };
 
-// A bad value or an unknown key: the message names the file, the line and the key.
+// A bad value, an unknown or repeated key: the message names the file, the line and the
+// key; a file that cannot be read: the file and the reason. Bytes from the file are shown
+// escaped (pc::escapedForTerminal).
 struct SettingsError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };

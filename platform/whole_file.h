@@ -4,9 +4,11 @@
 // whole-file write of the programs goes through here (setup.par, MS_SKED, machine images,
 // file copies). It depends on nothing else of the system, so every program can link it.
 //
-// The target is replaced only as what it is: a symbolic link is followed and its final
-// target is replaced (the link stays a link); anything that is not an ordinary file (a
-// folder, a FIFO, a device) is refused and left alone.
+// The target is replaced only as what it is: a symbolic link is followed to its final
+// target and that file is replaced (the link stays a link, the temporary file is made in the
+// final target's folder); anything that is not an ordinary file (a folder, a FIFO, a socket,
+// a device) is refused and left alone. A missing target (also the missing end of a dangling
+// link) is created. A replaced file keeps its permission bits; a new one gets rw-r--r--.
 #pragma once
 
 #include <string>
@@ -14,12 +16,17 @@
 
 namespace pc {
 
-enum class WholeFileOutcome { written, keptExisting, failed };
+enum class WholeFileOutcome {
+  written,       // the target holds the bytes
+  keptExisting,  // IfExists::keep and an ordinary file was there: it is untouched
+  refused,       // the target is not an ordinary file: nothing was written
+  failed,        // a step failed: nothing was written
+};
 
 struct WholeFileResult {
   WholeFileOutcome outcome = WholeFileOutcome::failed;
-  int err = 0;          // for failed: the errno of the failing step (EINVAL for a refused kind)
-  std::string problem;  // for failed: one line, what went wrong and where
+  int err = 0;          // for failed: the errno of the failing step
+  std::string problem;  // for refused and failed: one line, what went wrong and where
 };
 
 enum class IfExists { replace, keep };
@@ -27,5 +34,9 @@ enum class IfExists { replace, keep };
 // With IfExists::keep an existing file is never touched, even one that appears meanwhile.
 // On any outcome but written no temporary file is left behind.
 WholeFileResult writeWholeFile(const std::string& path, std::string_view bytes, IfExists ifExists);
+
+// What writeWholeFile would answer before it writes (written: it would write), for a
+// program that asks for the bytes first and would rather not ask in vain.
+WholeFileResult wholeFileTargetCheck(const std::string& path, IfExists ifExists);
 
 }  // namespace pc

@@ -18,7 +18,8 @@ TEST(ErrorHandler, TextsAndActionsByNumber) {
   } cases[] = {
       {62,
        {" File too short:", " It is likely that the SETUP.PAR file is DAMAGED on the disk.",
-        " Re-run CONFIG.EXE and try again!"},
+        " Re-run CONFIG.EXE and try again!",
+        " (CONFIG.EXE is setup-par here: build/bin/setup-par writes a new one.)"},
        Ending::ended, 0},
       {53,
        {" File not found:", " Either the SETUP.PAR or the MS_SKED file is NOT found on the disk.",
@@ -133,6 +134,60 @@ TEST(StartupErrors, AnUnlistedErrorRestartsFromStepOne) {
   EXPECT_EQ(s.runVelkora(), -1);
   EXPECT_TRUE(mended);
   EXPECT_SCREEN_TEXT(23, 2, "welcome to   VELKORA  V4.11", 14, 0);
+}
+
+// The line the failing statement left goes below the old texts, once: the next error
+// that leaves none shows none.
+TEST(ErrorHandler, TheDetailLineStandsBelowTheTextAndIsShownOnce) {
+  Scenario s;
+  s.machine.key(pc::keyChar('x'));
+  s.machine.key(pc::keyChar('y'));
+  g.errorDetail = " MS_SKED cannot be read: Input/output error";
+  EXPECT_EQ(s.run([] { errorHandler(72); }), Ending::returned);
+  EXPECT_SCREEN_TEXT(2, 1, " A bad disk!", 7, 0);
+  EXPECT_SCREEN_TEXT(3, 1, " MS_SKED cannot be read: Input/output error", 7, 0);
+  EXPECT_EQ(g.errorDetail, "");
+  EXPECT_EQ(s.run([] { errorHandler(71); }), Ending::returned);
+  EXPECT_EQ(Scenario::text(2, 1, 80), std::string(80, ' '));
+}
+
+// A damaged or overflowing setup.par met at start-up, in the whole program: the report
+// names the item each time it is shown. An overflow restarts the program, which meets the
+// same item again, so the operator sees the report after every key until the file is
+// mended, or ends the program with Esc there.
+TEST(StartupErrors, EveryReportOfABadItemNamesItAndEscEndsTheRepeats) {
+  Scenario s;
+  StationRecord overflow;
+  overflow.msgSpeed = "99999";
+  s.writeStation(overflow);
+  const std::string detail = " setup.par item 8 (message speed): \"99999\" is out of range";
+  int reports = 0;
+  s.machine.onPresent = [&](const pc::ScreenModel&) {
+    const std::string report = " An error# 6  has occurred :";
+    if (Scenario::text(1, 1, int(report.size())) == report &&
+        Scenario::text(2, 1, int(detail.size())) == detail)
+      ++reports;
+  };
+  // One key a second: each report is on the screen, waiting, when its key comes.
+  s.machine.keyAt(1.0, pc::keyChar('x'));
+  s.machine.keyAt(2.0, pc::keyChar('x'));
+  s.machine.keyAt(3.0, pc::keyEsc(0));
+  EXPECT_EQ(s.runVelkora(), 0) << s.scriptEndReason;
+  EXPECT_EQ(reports, 3) << "the detail line on each of the three reports";
+  EXPECT_EQ(Scenario::text(1, 1, 24), "    ms soft terminated @") << "the farewell line after Esc";
+  EXPECT_FALSE(s.fileExists("ms_log"));
+}
+
+TEST(StartupErrors, ADamagedItemIsReportedWithTheWriterAndTheItem) {
+  Scenario s;
+  StationRecord sevenMinutes;
+  sevenMinutes.period = "7";
+  s.writeFile("SETUP.PAR", sevenMinutes.text());
+  s.machine.keyWhenText("File too short", pc::keyChar('x'));
+  EXPECT_EQ(s.runVelkora(), 1) << s.scriptEndReason;
+  EXPECT_SCREEN_TEXT(3, 1, " Re-run CONFIG.EXE and try again!", 7, 0);
+  EXPECT_SCREEN_TEXT(4, 1, " (CONFIG.EXE is setup-par here: build/bin/setup-par writes a new one.)", 7, 0);
+  EXPECT_SCREEN_TEXT(5, 1, " SETUP.PAR item 7 (period): \"7\" is not 1, 2, 2.5 or 5", 7, 0);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The run log: the period record, the restart and abort lines, and when nothing is written.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "frame/globals.h"
 #include "frame/escape_traps.h"
 #include "frame/run_log.h"
@@ -56,6 +58,40 @@ TEST_F(RunLog, NothingIsWrittenWithTheLogOffOrOutsideARun) {
   g.runState = -1;
   writePeriodRecord();
   EXPECT_FALSE(s.fileExists("ms_log"));
+}
+
+// The restart and the abort write only with the log switched on by "ON"; with it off they
+// must not open ms_log at all, whatever the stage of the run.
+TEST(RunLogSwitch, RestartAndAbortWithTheLogOffLeaveNoLog) {
+  for (const char* logSwitch : {"OFF", "on", ""}) {
+    for (int runState : {0, 1}) {
+      for (bool restart : {true, false}) {
+        SCOPED_TRACE(std::string("log \"") + logSwitch + "\", run state " +
+                     std::to_string(runState) + (restart ? ", restart" : ", abort"));
+        Scenario s;
+        s.machine.setClock("08-12-1996", "21:30:07");
+        g.logSwitch = logSwitch;
+        g.runState = runState;
+        g.periodNumber = 3;
+        g.txStartTime = "21:30:00";
+        g.messageHistory = "PA0XYZ DL1ABC";
+        g.receivedText = "DL1ABC 26";
+        EXPECT_EQ(s.run(restart ? restartRun : abortProgram),
+                  restart ? Ending::restarted : Ending::ended);
+        EXPECT_FALSE(s.fileExists("ms_log"));
+      }
+    }
+  }
+}
+
+// A DOS station folder's log is MS_LOG: the record goes to the end of that file.
+TEST_F(RunLog, AnMsLogInCapitalsIsAppendedToUnderItsName) {
+  s.writeFile("MS_LOG", "old record\r\n");
+  g.periodNumber = 2;
+  g.startAnswer = "Y";
+  writePeriodRecord();
+  EXPECT_EQ(s.readFile("MS_LOG"), "old record\r\n            R  nil\r\n\r\n21:30:00 p2 T PA0XYZ DL1ABC\r\n");
+  EXPECT_FALSE(std::filesystem::exists("ms_log"));
 }
 
 TEST_F(RunLog, RestartAfterAKeyedPeriod) {

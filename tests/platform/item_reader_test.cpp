@@ -78,7 +78,7 @@ TEST(Items, ReadingPastTheEndIsError62) {
 
 TEST(Files, MissingFileIsError53) {
   try {
-    pc::openForInput("/nonexistent/velkora/setup.par");
+    pc::openForInput("/nonexistent/velkora/setup.par", pc::stationRecordMaxBytes);
     FAIL() << "no error";
   } catch (const pc::DeviceError& e) {
     EXPECT_EQ(e.number, 53);

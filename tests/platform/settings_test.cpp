@@ -1,6 +1,11 @@
 // The platform settings file: defaults, every key, and clear messages for bad values.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "file_test_folder.h"
+#include "platform/escaped_text.h"
+#include "platform/files.h"
 #include "platform/settings.h"
 
 namespace {
@@ -55,6 +60,104 @@ TEST(PlatformSettings, BadValuesNameTheFileLineAndKey) {
       EXPECT_EQ(std::string(e.what()).rfind(c.expected, 0), 0u) << e.what();
     }
   }
+}
+
+// A message repeats bytes of the file: they reach the terminal escaped, so a value that is an
+// escape sequence cannot clear the screen or recolour the shell. A key is set once.
+TEST(PlatformSettings, MessagesShowTheFilesBytesEscapedAndARepeatedKeyIsRefused) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string message;  // the whole message
+  } cases[] = {
+      {"escape sequences", "clock = \x1b[2J\x1b[41m\n",
+       "velkora.conf:1: clock: must be utc or local, not \"\\x1b[2J\\x1b[41m\""},
+      {"a byte-order mark", "\xEF\xBB\xBF" "clock = utc\n",
+       "velkora.conf:1: \\xef\\xbb\\xbf" "clock: is not a setting (display, com1, com2, editor, "
+       "printer, drive_a, count_rate, clock, realtime)"},
+      {"invalid UTF-8", "display = caf\xE9\n",
+       "velkora.conf:1: display: must be auto, terminal or window, not \"caf\\xe9\""},
+      {"good UTF-8 stays", "display = caf\xC3\xA9\n",
+       "velkora.conf:1: display: must be auto, terminal or window, not \"caf\xC3\xA9\""},
+      {"a C1 control", "display = \xC2\x9B" "31m\n",
+       "velkora.conf:1: display: must be auto, terminal or window, not \"\\xc2\\x9b" "31m\""},
+      {"a bell and a direction override in a key", "col\aour\xE2\x80\xAE = 1\n",
+       "velkora.conf:1: col\\x07our\\xe2\\x80\\xae: is not a setting (display, com1, com2, editor, "
+       "printer, drive_a, count_rate, clock, realtime)"},
+      {"a repeated key", "clock = utc\n# the zone\nclock = local\n",
+       "velkora.conf:3: clock: is set twice (first on line 1)"},
+      {"a repeated key with the same value", "editor = vi\neditor = vi\n",
+       "velkora.conf:2: editor: is set twice (first on line 1)"},
+  };
+  for (const Case& c : cases) {
+    try {
+      pc::parsePlatformSettings(c.text, "velkora.conf");
+      ADD_FAILURE() << c.name << ": accepted";
+    } catch (const pc::SettingsError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message) << c.name;
+    }
+  }
+}
+
+TEST(EscapedForTerminal, KeepsPrintableTextAndEscapesWhatATerminalWouldActOn) {
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"serial:/dev/ttyUSB0", "serial:/dev/ttyUSB0"},
+      {"tab\tnewline\ndel\x7f", "tab\\x09newline\\x0adel\\x7f"},
+      {"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x93\xA1", "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x93\xA1"},
+      {"\xC0\xAF", "\\xc0\\xaf"},                      // an overlong slash
+      {"\xED\xA0\x80", "\\xed\\xa0\\x80"},              // a surrogate
+      {"\xE2\x82", "\\xe2\\x82"},                      // cut short
+      {"a\xEF\xBB\xBF" "b", "a\\xef\\xbb\\xbf" "b"},        // a byte-order mark inside
+      {"\xE2\x80\x8B", "\\xe2\\x80\\x8b"},              // a zero-width space
+  };
+  for (const auto& c : cases) EXPECT_EQ(pc::escapedForTerminal(c.in), c.out) << c.out;
+}
+
+// A velkora.conf that is there but cannot be read is not "no settings": the program would
+// start with devices the operator did not choose.
+TEST(PlatformSettings, AFileThatCannotBeReadStopsWithTheFileAndTheReason) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* name;
+    void (*prepare)(const std::string& path);
+    const char* reason;
+  } cases[] = {
+      {"a folder", [](const std::string& p) { fs::create_directory(p); },
+       " is a folder, not an ordinary file"},
+      {"an endless device", [](const std::string& p) { fs::create_symlink("/dev/zero", p); },
+       " is a character device, not an ordinary file"},
+      {"larger than any settings file",
+       [](const std::string& p) { putBytes(p, std::string(pc::settingsFileMaxBytes + 1, '#')); },
+       " is larger than 65536 bytes"},
+  };
+  for (const auto& c : cases) {
+    FileTestFolder folder;
+    const std::string path = folder.file("velkora.conf");
+    c.prepare(path);
+    try {
+      pc::loadPlatformSettings(path);
+      ADD_FAILURE() << c.name << ": accepted";
+    } catch (const pc::SettingsError& e) {
+      EXPECT_EQ(std::string(e.what()), path + c.reason) << c.name;
+    }
+  }
+
+  FileTestFolder folder;
+  const std::string path = folder.file("velkora.conf");
+  EXPECT_EQ(pc::loadPlatformSettings(path).clock, "utc") << "a missing file means the defaults";
+  putBytes(path, "clock = local\n");
+  fs::permissions(path, fs::perms::owner_write);
+  int refused = asOrdinaryUser([&] {
+    try {
+      pc::loadPlatformSettings(path);
+    } catch (const pc::SettingsError& e) {
+      return std::string(e.what()) == path + " cannot be opened: Permission denied" ? 1 : 2;
+    }
+    return 3;
+  });
+  EXPECT_EQ(refused, 1) << "permission denied";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The built setup-par run as an operator runs it: options, questions on standard input,
 // bad values and an existing file; the exit status, the message and the folder after it.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -133,6 +134,67 @@ TEST(SetupParProgram, OutputNamesAnotherFileAndHelpListsEveryOption) {
                              "--period", "--speed", "--calibration", "--com", "--display",
                              "--id-speed", "--log", "--output", "--force", "--ask"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
+}
+
+// The file is replaced only as what it is: through a link its target, which stays the
+// link's target; a FIFO, a folder or a device is refused with the reason and left alone.
+TEST(SetupParProgram, ALinkIsFollowedAndWhatIsNoFileIsRefused) {
+  namespace fs = std::filesystem;
+  TestFolder folder;
+  putFile(folder.file("station.par"), oldRecord);
+  fs::create_symlink("station.par", folder.file("link.par"));
+  ProgramRun linked = runSetupPar(folder, demoWith({"--output", "link.par", "--force"}));
+  EXPECT_EQ(linked.status, 0) << linked.err;
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder.file("link.par"))));
+  g = Globals{};
+  EXPECT_NO_THROW(readStationParametersFrom(fileBytes(folder.file("station.par"))));
+  EXPECT_EQ(g.storedCall, "PA0XYZ");
+
+  ProgramRun kept = runSetupPar(folder, demoWith({"--output", "link.par"}));
+  EXPECT_EQ(kept.status, 1);
+  EXPECT_NE(kept.err.find("link.par already exists and is kept"), std::string::npos) << kept.err;
+
+  ASSERT_EQ(::mkfifo(folder.file("fifo.par").c_str(), 0644), 0);
+  fs::create_symlink("/dev/null", folder.file("null.par"));
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } refusals[] = {
+      {demoWith({"--output", "fifo.par", "--force"}),
+       "setup-par: fifo.par is a FIFO, not an ordinary file; it is left as it is; nothing written\n"},
+      {demoWith({"--output", "fifo.par"}), "fifo.par is a FIFO, not an ordinary file"},
+      {{"--ask", "--force", "--output", "null.par"},
+       "setup-par: null.par leads to /dev/null, a character device, not an ordinary file; it is "
+       "left as it is; nothing written\n"},
+  };
+  for (const auto& r : refusals) {
+    ProgramRun run = runSetupPar(folder, r.args, "JO22AB\n");
+    EXPECT_EQ(run.status, 1) << r.message;
+    EXPECT_NE(run.err.find(r.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "") << "no questions when the answers cannot be written";
+  }
+  EXPECT_EQ(fs::status(folder.file("fifo.par")).type(), fs::file_type::fifo);
+  EXPECT_EQ(folder.names(), (Names{"fifo.par", "link.par", "null.par", "station.par"}));
+}
+
+// What the operator typed is repeated, and named in messages, escaped: an escape sequence
+// in an answer or an option must not act on the terminal.
+TEST(SetupParProgram, TypedBytesAreShownEscaped) {
+  TestFolder folder;
+  ProgramRun option = runSetupPar(folder, demoWith({"--period", "\x1b[2J"}));
+  EXPECT_EQ(option.status, 2);
+  EXPECT_EQ(option.err,
+            "setup-par: --period must be 1, 2, 2.5 or 5 (minutes), not \"\\x1b[2J\"; nothing written\n");
+
+  ProgramRun asked = runSetupPar(folder, {"--ask"},
+                                 "JO22AB\n\n\nPA0XYZ\n\x1b]0;owned\x07\n-\n2.5\n1000\n\n\n\n60\n\n");
+  EXPECT_EQ(asked.status, 0) << asked.err;
+  EXPECT_NE(asked.out.find("CW identification (- for none) [-]: \\x1b]0;owned\\x07\n"
+                           "  \"\\x1b]0;owned\\x07\" will not do"),
+            std::string::npos)
+      << asked.out;
+  for (char c : asked.out)
+    EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c);
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ TEST(SetupParRules, TheFirstBadOrMissingValueIsNamedWithItsRule) {
       {Field::latitude, "95", "--latitude must be a number from -90 to 90 "
                               "(degrees, north positive), not \"95\""},
       {Field::cwId, "A\nB", "--cw-id may hold only printable ASCII characters and no double "
-                            "quote, not \"A?B\""},
+                            "quote, not \"A\\x0aB\""},
       {Field::call, std::nullopt,
        "--call is needed (own callsign, at most 10 characters; see --help)"},
       {Field::period, std::nullopt,

@@ -4,6 +4,8 @@
 #include <ostream>
 #include <string>
 
+#include "platform/escaped_text.h"
+
 namespace {
 
 // Typed answers lose the blanks around them and the CR of a line from a DOS file.
@@ -17,7 +19,7 @@ std::string trimmedAnswer(std::string line) {
 void putQuestion(std::ostream& out, const FieldInfo& info,
                  const std::optional<std::string>& current) {
   out << info.question;
-  if (current) out << " [" << *current << "]";
+  if (current) out << " [" << pc::escapedForTerminal(*current) << "]";
   out << ": " << std::flush;
 }
 
@@ -37,7 +39,9 @@ std::optional<StationSetup> askSetup(const FieldTexts& given, std::istream& in,
         return std::nullopt;
       }
       std::string answer = trimmedAnswer(line);
-      if (echoAnswers) out << answer << "\n";
+      // Typed bytes are repeated escaped: an escape sequence in the input would act on the
+      // terminal instead of being seen.
+      if (echoAnswers) out << pc::escapedForTerminal(answer) << "\n";
       if (answer.empty() && !current) {
         out << "  A value is needed: " << info.help << ".\n";
         continue;
@@ -45,7 +49,8 @@ std::optional<StationSetup> askSetup(const FieldTexts& given, std::istream& in,
       std::string value = answer.empty() ? *current : answer;
       std::string broken = applyField(setup, info.field, value);
       if (broken.empty()) break;
-      out << "  \"" << value << "\" will not do: the value " << broken << ".\n";
+      out << "  \"" << pc::escapedForTerminal(value) << "\" will not do: the value " << broken
+          << ".\n";
     }
   }
   return setup;

@@ -1,5 +1,6 @@
 #include "tools/setup_par/setup_fields.h"
 
+#include "platform/escaped_text.h"
 #include "tools/setup_par/locator_position.h"
 #include "tools/setup_par/setup_par_text.h"
 #include "tools/setup_par/value_rules.h"
@@ -32,12 +33,6 @@ const std::array<FieldInfo, fieldCount> fields = {{
      "ON writes the run log ms_log, OFF does not (default ON)"},
 }};
 
-// A given text as it can stand in a one-line message: control characters as '?'.
-std::string shownText(std::string text) {
-  for (char& c : text)
-    if (static_cast<unsigned char>(c) < ' ' || c == 0x7F) c = '?';
-  return text;
-}
 
 size_t indexOf(Field f) { return static_cast<size_t>(f); }
 
@@ -95,7 +90,8 @@ BuiltSetup buildSetup(const FieldTexts& given) {
     }
     std::string broken = applyField(built.setup, info.field, *value);
     if (!broken.empty()) {
-      built.error = std::string(info.option) + " " + broken + ", not \"" + shownText(*value) + "\"";
+      built.error = std::string(info.option) + " " + broken + ", not \"" +
+                    pc::escapedForTerminal(*value) + "\"";
       return built;
     }
   }

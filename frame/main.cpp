@@ -4,20 +4,53 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "frame/startup.h"
+#include "frame/command_line.h"
+#include "frame/signal_end.h"
 #include "platform/backends.h"
 #include "platform/control.h"
 #include "platform/delay.h"
 #include "platform/keying.h"
 #include "platform/settings.h"
+#include "platform/signals.h"
 
-int main() {
+namespace {
+
+// The exit codes of a program that could not start, and of one that failed unforeseen.
+constexpr int exitCodeCannotStart = 2;
+constexpr int exitCodeFailure = 3;
+
+// --help and --version answer at once; an unknown argument is refused. Returns -1 to run.
+int answerCommandLine(int argc, char** argv) {
+  CommandLine line = parseCommandLine(std::vector<std::string>(argv + (argc > 0), argv + argc));
+  switch (line.action) {
+    case CommandLine::run:
+      return -1;
+    case CommandLine::showHelp:
+      std::fputs(usageText().c_str(), stdout);
+      return 0;
+    case CommandLine::showVersion:
+      std::fputs(versionText().c_str(), stdout);
+      return 0;
+    case CommandLine::refuse:
+      std::fprintf(stderr, "%s\n", refusalText(line.refused).c_str());
+      return exitCodeForUsage;
+  }
+  return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (int answered = answerCommandLine(argc, argv); answered >= 0) return answered;
+  // Before the display starts, so that curses leaves SIGINT and SIGTERM to the program.
+  pc::installSignalHandlers();
   try {
     pc::platformSettings() = pc::loadPlatformSettings(pc::settingsFileName);
   } catch (const pc::SettingsError& e) {
     std::fprintf(stderr, "velkora: %s\n", e.what());
-    return 2;
+    return exitCodeCannotStart;
   }
   const pc::PlatformSettings& settings = pc::platformSettings();
   pc::setCountRate(settings.countRate);
@@ -29,25 +62,28 @@ int main() {
       display = pc::makeBackend(settings.display);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "velkora: %s\n", e.what());
-      return 2;
+      return exitCodeCannotStart;
     }
     if (!display) {
       std::fprintf(stderr, "velkora: no display of the kind \"%s\" is built in\n",
                    settings.display.c_str());
-      return 2;
+      return exitCodeCannotStart;
     }
     pc::useBackend(display.get());
     try {
       // The ports are opened once the clock of the display is there (a trace file
       // records times); opening drops both keying lines.
       pc::openKeyingPorts(settings.com1, settings.com2);
-      code = runVelkora();
+      code = runVelkoraToItsEnd();
     } catch (const pc::KeyingPortError& e) {
       failure = e.what();
-      code = 2;
+      code = exitCodeCannotStart;
     } catch (const std::exception& e) {
       failure = e.what();
-      code = 3;
+      code = exitCodeFailure;
+    } catch (...) {
+      failure = "the program failed in an unforeseen way";
+      code = exitCodeFailure;
     }
     // The key goes up before anything else, whatever ended the program.
     pc::closeKeyingPorts();

@@ -1,6 +1,6 @@
 #include "frame/main_menu.h"
 
-#include <sstream>
+#include <optional>
 #include <vector>
 
 #include "frame/escape_traps.h"
@@ -12,7 +12,6 @@
 #include "frame/welcome_picture.h"
 #include "platform/control.h"
 #include "platform/delay.h"
-#include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
@@ -38,6 +37,10 @@ const MenuLine menuLines[] = {
 
 // How long a message of the command shell stays readable before the menu returns.
 constexpr double shellMessageSeconds = 2.0;
+// Shown instead of starting the editor when its setting names no program or leaves a quote
+// open.
+const char* const editorSettingUnusable =
+    "velkora.conf: the editor setting names no program or leaves a quote open";
 
 bool vga() { return g.screenType == "VGA"; }
 
@@ -52,17 +55,26 @@ void redrawAfterMode(bool clearFirst) {
   drawMenu();
 }
 
-std::vector<std::string> editorCommand() {
-  std::istringstream words(pc::platformSettings().editor);
-  std::vector<std::string> argv;
-  for (std::string w; words >> w;) argv.push_back(w);
-  argv.push_back(pc::fileNameAsFound(runLogFileName));
+// The editor setting is split as a shell splits words (quotes and backslashes), though no
+// shell runs it; the log file is the last argument.
+std::optional<std::vector<std::string>> editorCommand() {
+  std::optional<std::vector<std::string>> argv = pc::splitCommandWords(pc::platformSettings().editor);
+  if (!argv || argv->empty()) return std::nullopt;
+  argv->push_back(runLogFileName);
   return argv;
 }
 
+// Whatever the editor's end, the menu comes back; a line that says what went wrong stays
+// readable for a moment first.
 [[noreturn]] void editLog() {
   pc::screenMode(pc::ScreenMode::text80);
-  if (pc::runProgram(editorCommand()) == 127) pc::sleepSeconds(shellMessageSeconds);
+  std::optional<std::vector<std::string>> command = editorCommand();
+  if (!command) {
+    pc::printLine(editorSettingUnusable);
+    pc::sleepSeconds(shellMessageSeconds);
+  } else if (pc::runProgram(*command) != 0) {
+    pc::sleepSeconds(shellMessageSeconds);
+  }
   pc::color(0, 0);
   throw pc::RestartFromStep{5};
 }

@@ -16,6 +16,7 @@
 #include "platform/keytraps.h"
 #include "platform/random.h"
 #include "platform/screen.h"
+#include "platform/signals.h"
 
 namespace {
 
@@ -143,6 +144,9 @@ void restartRun() {
 
 void abortProgram() {
   pc::portOut(g.keyingPort, 0);
+  // An end signal that came before this point is this end; one that comes during the
+  // farewell ends the farewell (signals.h).
+  pc::beginOrderlyEnd();
   // The program is ending: from here no key trap acts, so Esc or a function key ends the
   // farewell like any other key instead of starting the abort (and its end line) once more
   // or opening a field of the transmit screen over the stars.

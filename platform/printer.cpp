@@ -1,92 +1,158 @@
 #include "platform/printer.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <sstream>
+#include <chrono>
 #include <string>
 #include <vector>
 
+#include "platform/backend.h"
+#include "platform/child_process.h"
 #include "platform/control.h"
+#include "platform/delay.h"
 #include "platform/printer_record.h"
 #include "platform/settings.h"
+#include "platform/shell.h"
 
 namespace pc {
 
 namespace {
 
+// How long a printer that takes nothing is left before it is tried again.
+constexpr double writeRetrySeconds = 0.02;
+// How often the end of the print command is looked for (a real process: real time).
+constexpr int commandLookMillis = 5;
 
 std::vector<std::string> printedMemory;
-int printerFd = -1;
-pid_t printerPid = -1;
 
-std::vector<std::string> splitWords(const std::string& s) {
-  std::istringstream in(s);
-  std::vector<std::string> words;
-  for (std::string w; in >> w;) words.push_back(w);
-  return words;
+// The job under way: what the lines are written to, and the print command reading them.
+struct PrintJob {
+  int fd = -1;
+  pid_t command = -1;
+};
+PrintJob job;
+
+[[noreturn]] void deviceFaultError() { throw DeviceError{deviceFault}; }
+
+// The job is given up: nothing more reaches the printer, and a command is stopped, so
+// that no half job is printed later.
+void abandonJob() {
+  if (job.fd >= 0) ::close(job.fd);
+  if (job.command > 0) {
+    kill(job.command, SIGKILL);
+    waitForChild(job.command);
+  }
+  job = {};
+}
+
+// Runs a wait that may leave the mode (a key trap at its poll point); the job goes then.
+template <class Wait>
+void waitOrAbandon(Wait wait) {
+  try {
+    wait();
+  } catch (...) {
+    abandonJob();
+    throw;
+  }
 }
 
 // Starts the print command with a pipe on its standard input, without a shell.
 void startCommand(const std::string& command) {
-  std::vector<std::string> words = splitWords(command);
-  if (words.empty()) throw DeviceError{deviceFault};
-  // The argument vector is built before the fork: the child only duplicates and executes.
-  std::vector<char*> argv;
-  for (auto& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
+  std::optional<std::vector<std::string>> words = splitCommandWords(command);
+  if (!words || words->empty()) deviceFaultError();
   int pipeFds[2];
-  if (pipe2(pipeFds, O_CLOEXEC) != 0) throw DeviceError{deviceFault};
-  pid_t pid = fork();
-  if (pid < 0) {
-    close(pipeFds[0]);
-    close(pipeFds[1]);
-    throw DeviceError{deviceFault};
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) deviceFaultError();
+  // The program's end must not block: a command that stops reading is waited for at poll
+  // points, and only so long.
+  fcntl(pipeFds[1], F_SETFL, O_NONBLOCK);
+  // What the command says ("request id is ...") would be written over the program's
+  // screen; its exit status is what tells a failed job.
+  StartedChild child = startChild(*words, {.input = pipeFds[0], .quiet = true});
+  ::close(pipeFds[0]);
+  if (!child.started()) {
+    ::close(pipeFds[1]);
+    deviceFaultError();
   }
-  if (pid == 0) {
-    dup2(pipeFds[0], 0);
-    // What the command says ("request id is ...") would be written over the program's
-    // screen; its exit status is what tells a failed job.
-    int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (quiet >= 0) {
-      dup2(quiet, 1);
-      dup2(quiet, 2);
-    }
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  close(pipeFds[0]);
-  printerFd = pipeFds[1];
-  printerPid = pid;
+  job = {pipeFds[1], child.pid};
 }
 
 void openPrinter() {
-  if (printerFd >= 0) return;
+  if (job.fd >= 0) return;
   const std::string& what = platformSettings().printer;
-  signal(SIGPIPE, SIG_IGN);
+  // O_NONBLOCK: a printer that is off line or full makes the writes wait here, at poll
+  // points, instead of in the kernel.
   if (what.rfind("command:", 0) == 0) {
     startCommand(what.substr(8));
   } else if (what.rfind("device:", 0) == 0) {
-    printerFd = ::open(what.c_str() + 7, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    job.fd = ::open(what.c_str() + 7, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   } else if (what.rfind("file:", 0) == 0) {
-    printerFd = ::open(what.c_str() + 5, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    job.fd = ::open(what.c_str() + 5, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   }
-  if (printerFd < 0) throw DeviceError{deviceFault};
+  if (job.fd < 0) deviceFaultError();
+}
+
+// A print command that has gone would end the program with SIGPIPE: the write is made with
+// SIGPIPE blocked, and the one it raised is taken before SIGPIPE is unblocked; the write's
+// EPIPE says the rest.
+ssize_t writeWithoutSigpipe(int fd, std::string_view bytes) {
+  sigset_t pipeOnly, before;
+  sigemptyset(&pipeOnly);
+  sigaddset(&pipeOnly, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeOnly, &before);
+  ssize_t n = ::write(fd, bytes.data(), bytes.size());
+  int error = errno;
+  if (n < 0 && error == EPIPE) {
+    timespec none{};
+    sigtimedwait(&pipeOnly, nullptr, &none);
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  errno = error;
+  return n;
 }
 
 void writeAll(std::string_view bytes) {
+  int64_t stalledSince = -1;  // monotonic microseconds of the program's clock
   while (!bytes.empty()) {
-    ssize_t n = ::write(printerFd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      printerFinish();
-      throw DeviceError{deviceFault};
+    ssize_t n = writeWithoutSigpipe(job.fd, bytes);
+    if (n > 0) {
+      bytes.remove_prefix(size_t(n));
+      stalledSince = -1;
+      continue;
     }
-    bytes.remove_prefix(size_t(n));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      int64_t now = backend().monotonicMicros();
+      if (stalledSince < 0) stalledSince = now;
+      if (now - stalledSince >= int64_t(printerStallSeconds * 1e6)) {
+        abandonJob();
+        deviceFaultError();
+      }
+      waitOrAbandon([] { sleepSeconds(writeRetrySeconds); });
+      continue;
+    }
+    abandonJob();  // the command has gone (EPIPE), the device failed (EIO), ...
+    deviceFaultError();
   }
+}
+
+// Waits for the print command to end, with poll points; false when it does not end within
+// printerStallSeconds (it is then stopped).
+bool waitForCommand(ChildEnd& end) {
+  auto start = std::chrono::steady_clock::now();
+  auto limit = std::chrono::duration<double>(printerStallSeconds);
+  while (!childHasEnded(job.command, end)) {
+    if (std::chrono::steady_clock::now() - start >= limit) {
+      abandonJob();
+      return false;
+    }
+    poll(nullptr, 0, commandLookMillis);
+    waitOrAbandon([] { pollPoint(); });
+  }
+  return true;
 }
 
 }  // namespace
@@ -103,15 +169,16 @@ void printerLine(std::string_view bytes) {
 }
 
 void printerFinish() {
-  if (printerFd >= 0) ::close(printerFd);
-  printerFd = -1;
-  if (printerPid > 0) {
-    int status = 0;
-    while (waitpid(printerPid, &status, 0) < 0 && errno == EINTR) {
-    }
-    printerPid = -1;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw DeviceError{deviceFault};
+  // On Linux a close interrupted by a signal has closed the descriptor all the same.
+  bool closedWell = job.fd < 0 || ::close(job.fd) == 0 || errno == EINTR;
+  job.fd = -1;
+  if (job.command > 0) {
+    ChildEnd end;
+    bool ended = waitForCommand(end);
+    job = {};
+    if (!ended || end.kind != ChildEnd::exited || end.number != 0) deviceFaultError();
   }
+  if (!closedWell) deviceFaultError();
 }
 
 std::vector<std::string>& printedLines() { return printedMemory; }

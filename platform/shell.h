@@ -3,14 +3,28 @@
 // done directly.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pc {
 
-// Runs a program and waits for it. Returns its exit status, or 127 when it cannot be
-// started; then a one-line message is printed on the screen, as a shell would.
+// Runs a program and waits for it. Returns its status as a shell's $? tells it (127 when
+// it is not there, 126 when it cannot be executed, 128 plus the signal that killed it).
+// Unless it ran and exited with 0, one line on the screen says what happened, as a shell
+// would: "nano: command not found", "nano: exited with status 1".
 int runProgram(const std::vector<std::string>& argv);
+
+// The line runProgram shows for a status; "" for 0.
+std::string programOutcomeText(const std::string& program, int status);
+
+// A setting that names a program and its arguments, split into words as a shell splits
+// them: blanks and tabs between words; 'single quotes' keep everything; "double quotes"
+// keep everything but a backslash before ", \, $ or `; a backslash outside quotes keeps
+// the next character. Nothing is expanded ($, ~, *, ...). std::nullopt when a quote is
+// left open or the line ends in a lone backslash.
+std::optional<std::vector<std::string>> splitCommandWords(std::string_view line);
 
 // Copies a file; DeviceError 53 when the source is missing, 71, 72 or 61 on the way.
 void copyFile(const std::string& from, const std::string& to);

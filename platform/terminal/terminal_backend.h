@@ -1,15 +1,14 @@
 // The terminal back end: the PC's text screen in any terminal, through ncursesw.
 //
-// It shows the model's text grid (80 x 25, or 40 x 25 on the 320 x 200 screen) at the top
-// left of the terminal with the 16 colours and blinking; in the graphics modes the text
-// grid is shown on the screen's background colour, so every screen stays readable, and a
-// blank cell shows a coarse picture of the pixels under it (terminal_pixels.h). A
-// terminal that is too small gets a notice instead, until it is made larger. Keys come as
-// the PC's key codes (terminal_keys.h); the terminal has no speaker, only the bell.
+// It joins the curses session (terminal_session.h), the renderer of the screen model
+// (terminal_renderer.h), the key input (terminal_input.h) and real time
+// (terminal_clock.h); outside programs are started by child_process.h. The terminal has no
+// speaker, only the bell. It reports itself closed when the terminal has gone or an end
+// signal asks the program to end (signals.h).
 //
 // Only one terminal back end can exist at a time. Making one takes over the terminal on
-// standard input and output; it throws std::runtime_error when there is none. Destroying it
-// gives the terminal back as it was.
+// standard input and output; it throws std::runtime_error with a one-line reason when there
+// is none or it cannot be used. Destroying it gives the terminal back as it was.
 #pragma once
 
 #include <memory>

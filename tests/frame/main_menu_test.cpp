@@ -3,6 +3,8 @@
 
 #include "frame/main_menu.h"
 #include "platform/keys.h"
+#include "platform/screen.h"
+#include "platform/settings.h"
 #include "scenario.h"
 
 namespace {
@@ -134,6 +136,42 @@ TEST_F(MainMenu, AMissingEditorIsReportedAndTheMenuReturns) {
   s.machine.keyWhenText("ted: command not found", pc::keyChar('x'));
   s.machine.keyWhenText("welcome to", pc::keyChar('Q'));
   EXPECT_EQ(s.runVelkora(), 0) << s.scriptEndReason;
+}
+
+TEST_F(MainMenu, AnEditorThatFailsIsReportedForTwoSecondsAndTheMenuReturns) {
+  s.machine.onRunProgram = [](const std::vector<std::string>&) { return 1; };
+  double reportedAt = -1, menuAgainAt = -1;
+  s.machine.onPresent = [&](const pc::ScreenModel&) {
+    if (reportedAt < 0 && pc::screenContains("ted: exited with status 1"))
+      reportedAt = s.machine.secondsSinceStart();
+    if (reportedAt >= 0 && menuAgainAt < 0 && pc::screenContains("welcome to"))
+      menuAgainAt = s.machine.secondsSinceStart();
+  };
+  s.machine.keyWhenText("welcome to", pc::keyChar('l'));
+  s.machine.keyWhenText("ted: exited with status 1", pc::keyChar('x'));
+  s.machine.keyWhenText("welcome to", pc::keyChar('q'));
+  EXPECT_EQ(s.runVelkora(), 0) << s.scriptEndReason;
+  ASSERT_GE(reportedAt, 0);
+  EXPECT_NEAR(menuAgainAt - reportedAt, 2.0, 0.1);
+}
+
+TEST_F(MainMenu, TheEditorSettingIsSplitAsAShellSplitsWords) {
+  pc::platformSettings().editor = "\"my editor\" -v 'a b' c\\ d";
+  s.machine.keyWhenText("welcome to", pc::keyChar('l'));
+  s.machine.keyWhenText("welcome to", pc::keyChar('q'));
+  EXPECT_EQ(s.runVelkora(), 0) << s.scriptEndReason;
+  ASSERT_EQ(s.machine.programsRun.size(), 1u);
+  EXPECT_EQ(s.machine.programsRun[0],
+            (std::vector<std::string>{"my editor", "-v", "a b", "c d", "ms_log"}));
+}
+
+TEST_F(MainMenu, AnEditorSettingWithAnOpenQuoteIsReportedAndNothingRuns) {
+  pc::platformSettings().editor = "nano 'ms";
+  s.machine.keyWhenText("welcome to", pc::keyChar('l'));
+  s.machine.keyWhenText("leaves a quote open", pc::keyChar('x'));
+  s.machine.keyWhenText("welcome to", pc::keyChar('q'));
+  EXPECT_EQ(s.runVelkora(), 0) << s.scriptEndReason;
+  EXPECT_TRUE(s.machine.programsRun.empty());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The speaker, the keying ports and the printer as the headless machine records them.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -198,6 +200,106 @@ TEST_F(Devices, PrinterFileGetsCrLfLinesAndAMissingDeviceIsADeviceFault) {
   } catch (const pc::DeviceError& e) {
     EXPECT_EQ(e.number, 25);
   }
+}
+
+// A job that did not reach the printer is a device fault, whenever it shows: at the first
+// line (the command cannot be started) or at the end of the job (its exit status).
+TEST_F(Devices, APrintJobThatFailsIsADeviceFault) {
+  struct Case {
+    const char* what;
+    std::string command;
+  } cases[] = {
+      {"a command that exits with 1", "sh -c 'cat >/dev/null; exit 1'"},
+      {"a command killed by a signal", "sh -c 'kill -KILL $$'"},
+      {"a command that is not there", "/nonexistent/bin/lp -d office"},
+      {"a command line that leaves a quote open", "lp -d 'office"},
+  };
+  for (const Case& c : cases) {
+    pc::platformSettings().printer = "command:" + c.command;
+    int fault = 0;
+    try {
+      pc::printerLine("\x0e  METEOR-SCATTER SCHEDULES");
+      pc::printerLine("one sked");
+      pc::printerFinish();
+    } catch (const pc::DeviceError& e) {
+      fault = e.number;
+    }
+    EXPECT_EQ(fault, pc::deviceFault) << c.what;
+  }
+  // The job that failed is gone: the next one is printed.
+  const std::string path = std::filesystem::temp_directory_path() /
+                           ("velkora-after-fault-" + std::to_string(getpid()) + ".txt");
+  pc::platformSettings().printer = "command:sh -c 'cat > \"$0\"' " + path;
+  pc::printerLine("two");
+  pc::printerFinish();
+  EXPECT_EQ(fileText(path), "two\r\n");
+  std::remove(path.c_str());
+}
+
+// A printer that takes nothing: a FIFO whose reader never reads.
+class StalledPrinter : public Devices {
+ protected:
+  void SetUp() override {
+    Devices::SetUp();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    pc::platformSettings().printer = "device:" + fifo;
+  }
+  void TearDown() override {
+    if (reader >= 0) close(reader);
+    std::remove(fifo.c_str());
+    Devices::TearDown();
+  }
+  void openTheReader() { reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK); }
+  // Prints lines until the printer fails; the fault's number.
+  int printUntilItFails() {
+    const std::string line(200, 'x');
+    for (int i = 0; i < 100'000; ++i) {
+      try {
+        pc::printerLine(line);
+      } catch (const pc::DeviceError& e) {
+        return e.number;
+      }
+    }
+    return 0;
+  }
+  std::string fifo = std::filesystem::temp_directory_path() /
+                     ("velkora-printer-fifo-" + std::to_string(getpid()));
+  int reader = -1;
+};
+
+TEST_F(StalledPrinter, ADeviceThatTakesNothingIsADeviceFaultAfterTheBound) {
+  openTheReader();
+  double start = machine.secondsSinceStart();
+  EXPECT_EQ(printUntilItFails(), pc::deviceFault);
+  double waited = machine.secondsSinceStart() - start;
+  EXPECT_GE(waited, pc::printerStallSeconds);
+  EXPECT_LT(waited, pc::printerStallSeconds + 0.5);
+}
+
+TEST_F(StalledPrinter, ADeviceWithNoOneBehindItIsADeviceFaultAtOnce) {
+  double start = machine.secondsSinceStart();
+  EXPECT_EQ(printUntilItFails(), pc::deviceFault);
+  EXPECT_EQ(machine.secondsSinceStart(), start);
+}
+
+// The wait is made of poll points: a trap that leaves the mode ends it, and the job with it.
+TEST_F(StalledPrinter, AKeyTrapLeavesTheWaitAndAbandonsTheJob) {
+  openTheReader();
+  pc::resetKeyTraps();
+  pc::onKeyTrap(1, leaveTheMode);
+  pc::setKeyTrap(1, pc::TrapState::on);
+  machine.keyAt(machine.secondsSinceStart() + 2, pc::keyFunction(1));
+  double start = machine.secondsSinceStart();
+  EXPECT_THROW(printUntilItFails(), pc::RestartFromStep);
+  pc::resetKeyTraps();
+  EXPECT_NEAR(machine.secondsSinceStart() - start, 2, 0.1);
+  // The device was let go: a new job opens it afresh, and a file printer works at once.
+  const std::string path = fifo + ".txt";
+  pc::platformSettings().printer = "file:" + path;
+  pc::printerLine("after");
+  pc::printerFinish();
+  EXPECT_EQ(fileText(path), "after\r\n");
+  std::remove(path.c_str());
 }
 
 }  // namespace

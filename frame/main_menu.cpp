@@ -12,6 +12,7 @@
 #include "frame/welcome_picture.h"
 #include "platform/control.h"
 #include "platform/delay.h"
+#include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
@@ -56,11 +57,11 @@ void redrawAfterMode(bool clearFirst) {
 }
 
 // The editor setting is split as a shell splits words (quotes and backslashes), though no
-// shell runs it; the log file is the last argument.
+// shell runs it; the log file (under the name it has in the folder) is the last argument.
 std::optional<std::vector<std::string>> editorCommand() {
   std::optional<std::vector<std::string>> argv = pc::splitCommandWords(pc::platformSettings().editor);
   if (!argv || argv->empty()) return std::nullopt;
-  argv->push_back(runLogFileName);
+  argv->push_back(pc::fileNameAsFound(runLogFileName));
   return argv;
 }
 

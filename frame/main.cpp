@@ -12,6 +12,7 @@
 #include "platform/control.h"
 #include "platform/delay.h"
 #include "platform/keying.h"
+#include "platform/realtime.h"
 #include "platform/settings.h"
 #include "platform/signals.h"
 
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
   }
   const pc::PlatformSettings& settings = pc::platformSettings();
   pc::setCountRate(settings.countRate);
+  if (std::string refused = pc::enterRealtimeScheduling(settings.realtime); !refused.empty())
+    std::fprintf(stderr, "velkora: %s\n", refused.c_str());
   int code = 0;
   std::string failure;
   {

@@ -10,6 +10,7 @@
 #include "frame/station_parameters.h"
 #include "platform/clock.h"
 #include "platform/control.h"
+#include "platform/keying.h"
 #include "platform/keytraps.h"
 #include "platform/screen.h"
 
@@ -56,10 +57,17 @@ int runVelkora() {
       }
       startupSequence(step);
     } catch (const pc::RestartFromStep& r) {
+      // Whatever was keyed when the mode was left, the transmitter goes up first.
+      pc::dropKeyingLines();
       step = r.step;
     } catch (const pc::EndProgram& e) {
+      pc::dropKeyingLines();
       return e.code;
     } catch (const pc::DeviceError& e) {
+      // The error handler waits for a key: the transmitter must be up by then. A keying
+      // device that failed says what failed below the handler's text.
+      pc::dropKeyingLines();
+      if (std::string fault = pc::takeKeyingFaultText(); !fault.empty()) g.errorDetail = fault;
       pendingError = e.number;
     }
   }

@@ -1,5 +1,6 @@
 #include "platform/backend.h"
 
+#include <algorithm>
 #include <deque>
 
 #include "platform/control.h"
@@ -14,24 +15,61 @@ namespace {
 Backend* current = nullptr;
 std::deque<KeyEvent> inputQueue;
 uint64_t presentedVersion = ~uint64_t(0);
-int64_t lastPresentMicros = 0;
+int64_t lastPresentMicros = 0;  // monotonic
 int idlePolls = 0;
 
 // A model that changes while Morse is keyed is rendered at most this often; an idle
 // program renders at once.
 constexpr int64_t presentIntervalMicros = 15'000;
+// While Morse is keyed, a poll point outside a wait (a key read between letters) leaves the
+// rendering to the next wait that has room for it, so the edge after it is not held up; a
+// screen not shown for this long is rendered there all the same.
+constexpr int64_t deferredPresentLimitMicros = 250'000;
 // Idle polls in a row before each further one sleeps, and how long.
 constexpr int idlePollsBeforeSleep = 8;
 constexpr int64_t idleSliceMicros = 10'000;
 
+// What one kind of poll work has cost, learnt from the times before: up at once to a new
+// worst case, slowly down again. A sample counts at most `ceiling`, so a trap handler that
+// ran a long wait of its own does not shut the poll work out of every later wait.
+class WorkCost {
+ public:
+  constexpr WorkCost(int64_t guess, int64_t ceiling) : micros_(guess), ceiling_(ceiling) {}
+  void learn(int64_t cost) {
+    cost = std::clamp<int64_t>(cost, 0, ceiling_);
+    micros_ = cost >= micros_ ? cost : micros_ - (micros_ - cost) / 16;
+  }
+  // The time that must be left before a deadline for the work to run there.
+  int64_t room() const { return 2 * micros_ + marginMicros; }
+
+ private:
+  static constexpr int64_t marginMicros = 100;
+  int64_t micros_, ceiling_;
+};
+
+// A whole changed screen costs a local terminal some 0.3 ms, a slow link 1.5 ms; the
+// screens drawn before the keying starts teach the real figure.
+constexpr WorkCost presentGuess{500, 5'000};
+// Reading and decoding the keys that arrived.
+constexpr WorkCost keysGuess{50, 2'000};
+// The handlers of fired traps: they set requests and open fields, a few microseconds; only
+// the polls where one ran are learnt from.
+constexpr WorkCost trapsGuess{100, 2'000};
+WorkCost presentCost = presentGuess;
+WorkCost keysCost = keysGuess;
+WorkCost trapsCost = trapsGuess;
+
+int64_t monotonicNow() { return current->monotonicMicros(); }
+
 void presentIfChanged(bool idle) {
   const ScreenModel& m = screenModel();
   if (m.version == presentedVersion) return;
-  int64_t now = current->nowMicros();
+  int64_t now = monotonicNow();
   if (!idle && now - lastPresentMicros < presentIntervalMicros) return;
   current->present(m);
   presentedVersion = m.version;
   lastPresentMicros = now;
+  presentCost.learn(monotonicNow() - now);
 }
 
 // The PC's keyboard buffer held 15 keys; a key typed into a full buffer was dropped with a
@@ -60,14 +98,37 @@ void useBackend(Backend* b) {
   presentedVersion = ~uint64_t(0);
   lastPresentMicros = 0;
   idlePolls = 0;
+  presentCost = presentGuess;
+  keysCost = keysGuess;
+  trapsCost = trapsGuess;
+  resetDelayChain();
 }
 
 void pollPoint() {
   takeArrivedKeys();
   if (current->closed()) throw EndProgram{0};
-  presentIfChanged(idlePolls > 0);
+  if (!delayChainHot() || monotonicNow() - lastPresentMicros >= deferredPresentLimitMicros)
+    presentIfChanged(idlePolls > 0);
   runPendingTraps();
 }
+
+void pollPointBefore(long double deadline) {
+  auto left = [deadline] { return deadline - (long double)monotonicNow(); };
+  if (left() > keysCost.room()) {
+    int64_t start = monotonicNow();
+    takeArrivedKeys();
+    keysCost.learn(monotonicNow() - start);
+  }
+  if (current->closed()) throw EndProgram{0};
+  if (left() > presentCost.room()) presentIfChanged(false);
+  if (left() > trapsCost.room()) {
+    int64_t start = monotonicNow();
+    runPendingTraps();
+    if (int64_t cost = monotonicNow() - start; cost > 0) trapsCost.learn(cost);
+  }
+}
+
+int64_t pollWorkBoundMicros() { return std::min(keysCost.room(), trapsCost.room()); }
 
 void noteIdlePoll() {
   if (++idlePolls > idlePollsBeforeSleep) {

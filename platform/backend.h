@@ -3,8 +3,9 @@
 // by name from a small table (backends.h); only main() and the tests choose one.
 //
 // Who calls what: the platform procedures (screen.h, keyboard.h, delay.h, ...) call the
-// back end in force; subsystems never see it. All times are microseconds of the back end's
-// clock, which counts from 1970-01-01 00:00 UTC (a virtual clock in the headless back end).
+// back end in force; subsystems never see it. All times are microseconds: the wall clock
+// counts from 1970-01-01 00:00 UTC and gives the time of day, the monotonic clock times the
+// delays (both a virtual clock in the headless back end).
 #pragma once
 
 #include <cstdint>
@@ -33,8 +34,9 @@ class Backend {
   // A clock that never jumps (not set by NTP or by hand), for delays and deadlines;
   // microseconds from an arbitrary start.
   virtual int64_t monotonicMicros() = 0;
-  // Lets up to `micros` pass: a real back end sleeps (and spins the last stretch so a
-  // deadline is met within microseconds); the headless back end advances its clock.
+  // Lets up to `micros` pass on the monotonic clock: a real back end sleeps (and spins the
+  // last stretch so a deadline is met within microseconds); the headless back end advances
+  // its clock. The delays call it for the last stretch before a deadline only.
   virtual void pass(int64_t micros) = 0;
   // Lets up to `micros` pass while the program waits for nothing in particular (a menu
   // polling for a key): a real back end sleeps without spinning, as no deadline is at stake.
@@ -54,7 +56,8 @@ void useBackend(Backend* backend);
 
 // A poll point: takes the keys that have arrived (offering each to the key traps first),
 // renders the model when it changed, ends the program when the display has gone, and
-// runs the handlers of fired traps.
+// runs the handlers of fired traps. While Morse is keyed the rendering is left to the
+// delays, which do it where it cannot hold up an edge (poll_state.h).
 void pollPoint();
 
 }  // namespace pc

@@ -1,10 +1,10 @@
 #include "platform/clock.h"
 
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 
 #include "platform/backend.h"
-#include "platform/poll_state.h"
 #include "platform/settings.h"
 
 namespace pc {
@@ -12,6 +12,9 @@ namespace pc {
 namespace {
 
 int64_t offsetMicros = 0;
+// The program's clock less the system clock as last computed, for the signal handlers.
+std::atomic<int64_t> lastShiftMicros{0};
+static_assert(std::atomic<int64_t>::is_always_lock_free, "a signal handler reads the shift");
 constexpr int64_t microsPerSecond = 1'000'000;
 constexpr int64_t secondsPerDay = 86'400;
 
@@ -58,13 +61,19 @@ bool twoDigits(const std::string& s, size_t at, int& value) {
 
 int64_t clockMicros() {
   int64_t utc = backend().nowMicros();
-  return utc + zoneOffsetMicros(utc) + offsetMicros;
+  int64_t shift = zoneOffsetMicros(utc) + offsetMicros;
+  lastShiftMicros.store(shift, std::memory_order_relaxed);
+  return utc + shift;
 }
 
-void resetClockOffset() { offsetMicros = 0; }
+int64_t clockShiftMicros() { return lastShiftMicros.load(std::memory_order_relaxed); }
+
+void resetClockOffset() {
+  offsetMicros = 0;
+  lastShiftMicros.store(0, std::memory_order_relaxed);
+}
 
 std::string dateText() {
-  noteIdlePoll();
   CivilDate d = civilFromDays(floorDiv(clockMicros(), microsPerSecond * secondsPerDay));
   char buf[32];
   std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", d.month, d.day, d.year % 10000);
@@ -72,7 +81,6 @@ std::string dateText() {
 }
 
 std::string timeText() {
-  noteIdlePoll();
   int64_t s = secondOfDay(clockMicros());
   char buf[32];
   std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", int(s / 3600), int(s / 60 % 60), int(s % 60));
@@ -80,7 +88,6 @@ std::string timeText() {
 }
 
 double timer() {
-  noteIdlePoll();
   int64_t now = clockMicros();
   int64_t dayStart = floorDiv(now, microsPerSecond * secondsPerDay) * microsPerSecond * secondsPerDay;
   return double(now - dayStart) / microsPerSecond;
@@ -95,6 +102,7 @@ bool setTimeOfDay(const std::string& hhmmss) {
   int64_t dayStart = floorDiv(now, microsPerSecond * secondsPerDay) * microsPerSecond * secondsPerDay;
   int64_t target = dayStart + (int64_t(h) * 3600 + m * 60 + s) * microsPerSecond;
   offsetMicros += target - now;
+  clockMicros();
   return true;
 }
 

@@ -1,7 +1,9 @@
 // The PC clock and calendar. The program's clock is the system clock plus a program-local
 // offset: setting the time of day changes what the program reads, needs no privileges and
-// leaves the system clock alone. Reading the clock in a loop counts as an idle poll
-// (see keyboard.h), so a loop that waits for a clock value does not spin a core.
+// leaves the system clock alone. Reading the clock never sleeps and never polls: a loop that
+// waits for a clock value paces itself by its key reads (keyboard.h) or an explicit wait
+// (delay.h). The program's clock is for the time of day only; delays run on the back
+// end's monotonic clock.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +20,9 @@ bool setTimeOfDay(const std::string& hhmmss);
 
 // The program's clock in microseconds since 1970-01-01 00:00 of the clock's zone.
 int64_t clockMicros();
+// The program's clock less the system clock (zone and offset) as last read: a plain value
+// that a signal handler may read to time what it writes.
+int64_t clockShiftMicros();
 // Drops the program-local offset (start of a program run, tests).
 void resetClockOffset();
 

@@ -12,32 +12,46 @@ namespace pc {
 namespace {
 
 double ratePerSecond = defaultCountRate;
-// Backend microseconds with their fraction; long double, because a double holding the
-// microseconds since 1970 resolves only an eighth of a microsecond.
+// Monotonic microseconds with their fraction: a count is not a whole number of them, and
+// the chain must not round each one.
 long double chainDeadline = 0;
 
-// Longest stretch a delay lets pass between two poll points, so a trap fires inside a
-// long Morse element within a millisecond.
+// Longest stretch a wait sleeps between two poll points, so a trap fires inside a long
+// Morse element within a millisecond.
 constexpr int64_t pollSliceMicros = 1'000;
-// The stretch before a deadline handed to the back end's precise pass() in one piece; a
-// sleep of one slice may overrun by far less than this.
-constexpr int64_t finalStretchMicros = 500;
-// A chain whose deadline lies further back than this was paused: start again from now.
-constexpr double chainSlackMicros = 2'000;
+// The stretch before a deadline that is left to pass() in one piece.
+constexpr int64_t preciseStretchMicros = 1'000;
+// A delay that starts this fraction of its length late or less catches up; a later one
+// starts the chain again from now.
+constexpr long double largestCatchUp = 0.25L;
+// The chain counts as running (poll_state.h) this long after its last deadline: longer
+// than the widest gap the keying leaves between two delays.
+constexpr long double chainHotMicros = 20'000;
 
-void waitForBackendTime(long double deadline) {
+long double monotonicNow() { return (long double)backend().monotonicMicros(); }
+
+// Waits for a monotonic deadline. The deadline is checked before anything else; poll work
+// runs only while there is room for it. Far from the deadline the wait sleeps slice by
+// slice; the last stretch goes to the back end's precise pass() in one piece, which sleeps
+// to a short spin before the deadline: a slice of idle sleep may wake up far later than
+// a spin covers.
+void waitForDeadline(long double deadline) {
   Backend& b = backend();
   for (;;) {
-    pollPoint();
-    int64_t now = b.nowMicros();
-    long double left = deadline - (long double)now;
+    long double left = deadline - monotonicNow();
     if (left <= 0) return;
-    // Far from the deadline the wait only sleeps, slice by slice, polling between slices;
-    // the last stretch is left to pass(), which meets the deadline within microseconds.
-    if (left > pollSliceMicros + finalStretchMicros)
-      b.idle(pollSliceMicros);
-    else
-      b.pass(int64_t(std::ceil((double)left)));
+    int64_t bound = pollWorkBoundMicros();
+    if (left > bound) {
+      pollPointBefore(deadline);
+      left = deadline - monotonicNow();
+      if (left <= 0) return;
+    }
+    long double sleepable = left - std::max(bound, preciseStretchMicros);
+    if (sleepable > 0) {
+      b.idle(std::min<int64_t>(pollSliceMicros, int64_t(std::ceil((double)sleepable))));
+      continue;
+    }
+    b.pass(int64_t(std::ceil((double)left)));
   }
 }
 
@@ -56,26 +70,34 @@ double countRate() { return ratePerSecond; }
 
 void delayCounts(double counts) {
   noteBusy();
-  long double now = backend().nowMicros();
-  // The chain goes on from the last deadline unless it was paused, or the clock went back
-  // (a deadline ahead of now is left only by a delay that a nested one, run by a key trap
-  // inside it, replaced).
-  bool chained = chainDeadline <= now && chainDeadline >= now - chainSlackMicros;
-  long double deadline = (chained ? chainDeadline : now) + countsToMicros(counts);
+  long double now = monotonicNow();
+  long double length = countsToMicros(counts);
+  if (length <= 0) return;
+  // A deadline ahead of now is left only by a delay that a nested one, run by a key trap
+  // inside it, replaced: that one starts from now.
+  long double late = now - chainDeadline;
+  bool chained = late >= 0 && late <= length * largestCatchUp;
+  long double deadline = (chained ? chainDeadline : now) + length;
   chainDeadline = deadline;
-  waitForBackendTime(deadline);
+  waitForDeadline(deadline);
   chainDeadline = deadline;
 }
+
+long double lastDelayDeadline() { return chainDeadline; }
+
+void resetDelayChain() { chainDeadline = 0; }
+
+// Also true inside a delay's wait, where the deadline is still ahead.
+bool delayChainHot() { return chainDeadline != 0 && monotonicNow() - chainDeadline < chainHotMicros; }
 
 void sleepSeconds(double seconds) {
   noteBusy();
-  waitForBackendTime((long double)backend().nowMicros() + seconds * 1e6);
+  waitForDeadline(monotonicNow() + (long double)seconds * 1e6L);
 }
 
 void waitUntilMicros(int64_t deadline) {
-  // The deadline is on the program's clock; the back end's clock differs by the offset.
-  int64_t shift = clockMicros() - backend().nowMicros();
-  waitForBackendTime((long double)(deadline - shift));
+  noteBusy();
+  waitForDeadline(monotonicNow() + (long double)(deadline - clockMicros()));
 }
 
 }  // namespace pc

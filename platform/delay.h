@@ -2,10 +2,17 @@
 // a fixed time set by the count-rate setting (settings.h). A delay of n counts lasts
 // floor(n) + 1 counts for n >= 0, and nothing for n < 0, as the old busy loop did.
 //
-// Delays chain on deadlines: each delay ends at the previous delay's deadline plus its own
-// length, so no error accumulates; after a pause of the chain (the program did other work
-// for longer than a few milliseconds) the chain starts again from now. A delay polls the
-// key traps in small slices and spins only the last stretch before its deadline.
+// Delays run on the back end's monotonic clock, which neither NTP nor the time entry can
+// move. They chain on deadlines: each delay ends at the previous delay's deadline plus its
+// own length, so no error accumulates. A delay that starts late (a late wake-up, work
+// between two delays) catches up by shortening itself, but never by more than a quarter
+// of its length; when it starts later than that the chain starts again from now, so a late
+// edge never eats the element after it.
+//
+// Poll work (keys, the screen, trap handlers) is done early in a wait and only while the
+// time it costs fits twice before the deadline (poll_state.h); the last stretch before a
+// deadline is left to the back end's precise pass(), so an edge written right after a
+// delay lands within microseconds of its deadline.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +31,12 @@ double countRate();
 // An idle wait in real seconds, with poll points (farewell frames, a message to read).
 void sleepSeconds(double seconds);
 
-// Waits until the program's clock (clock.h) reaches a deadline, polling on the way.
+// Waits until the program's clock (clock.h) reaches a deadline, polling on the way. The
+// deadline is turned into one on the monotonic clock once, at the start.
 void waitUntilMicros(int64_t deadline);
+
+// The monotonic deadline of the last delay, with its fraction (benchmarks measure each
+// edge against it).
+long double lastDelayDeadline();
 
 }  // namespace pc

@@ -2,6 +2,11 @@
 // Bit 0 is DTR, bit 1 is RTS; 3 keys down, 0 keys up. Nothing else of the port is touched.
 // What stands behind each port is a setting (settings.h): a serial device, whose DTR and
 // RTS lines are set with the modem-control ioctls, a trace file, or nothing.
+//
+// The transmitter is never left keyed: a keyed stretch of the program stands inside a
+// KeyedStretch, every catch of the program's outer loop drops the lines, the fatal-signal
+// handlers call dropKeyingLinesFromSignal(), and a serial port is opened with HUPCL, so the
+// kernel drops the lines when the program is gone however it ended (kill -9 too).
 #pragma once
 
 #include <cstdint>
@@ -14,7 +19,10 @@ inline constexpr int com1ModemControl = 0x3FC;
 inline constexpr int com2ModemControl = 0x2FC;
 
 // Writes the register; a write to any other address, or to a port with nothing behind it,
-// has no effect, as on the old PC.
+// has no effect, as on the old PC. A device that fails (a USB adapter pulled out, a full
+// disk under the trace file) throws DeviceError{deviceFault} (control.h) and keys no more:
+// its lines are dropped as far as it can, and every later key-down write to it throws
+// again, while key-up writes pass quietly. takeKeyingFaultText() says what failed.
 void portOut(int address, uint8_t value);
 
 // A keying port that cannot be used; the text names the port, the device and the reason.
@@ -22,15 +30,37 @@ struct KeyingPortError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Opens what the settings put behind COM1 and COM2. Throws KeyingPortError on a device that
-// cannot be opened, and on a serial device that has no modem-control lines (not a serial
-// port), which would otherwise leave the transmitter unkeyed without a word.
+// Opens what the settings put behind COM1 and COM2. A serial device gets its lines dropped
+// first of all (the call doubles as the check that it has modem-control lines: a file, a
+// pipe or a pseudo-terminal refuses it) and HUPCL set. Throws KeyingPortError on a device
+// that cannot be opened or that has no modem-control lines, which would otherwise leave the
+// transmitter unkeyed without a word.
 void openKeyingPorts(const std::string& com1, const std::string& com2);
 // Drops DTR and RTS on both ports and closes them; every end of the program runs it.
 void closeKeyingPorts();
 
+// Drops DTR and RTS on every port that is keyed; never throws (a failure is remembered for
+// takeKeyingFaultText()). Every way out of a keyed stretch runs it.
+void dropKeyingLines() noexcept;
+
+// A keyed stretch: the lines drop whenever it is left, by its end or by an exception (a key
+// trap that leaves the mode, a device error, the end of the program). Starting one also
+// regains real-time scheduling should the system have taken it back (realtime.h).
+class KeyedStretch {
+ public:
+  KeyedStretch();
+  ~KeyedStretch() { dropKeyingLines(); }
+  KeyedStretch(const KeyedStretch&) = delete;
+  KeyedStretch& operator=(const KeyedStretch&) = delete;
+};
+
+// One line naming the port, the device and what failed, for the error handler to show
+// below its text; "" when no keying device has failed. Taking it clears it.
+std::string takeKeyingFaultText();
+
 // Drops DTR and RTS on every open port with async-signal-safe calls only (the fatal-signal
-// and crash handlers call it); the ports stay open.
+// and crash handlers call it) and writes the key going up to a trace file, timed on the
+// program's clock; the ports stay open.
 void dropKeyingLinesFromSignal();
 
 }  // namespace pc

@@ -1,5 +1,6 @@
 // The "memory" keying device: every write to a keying port set to "memory" is recorded
-// here with the back end's time (tests on the headless machine read it).
+// here (tests on the headless machine read it), and the seam through which tests make a
+// serial device's modem-line calls fail.
 #pragma once
 
 #include <cstdint>
@@ -8,11 +9,18 @@
 namespace pc {
 
 struct KeyingEvent {
-  int64_t atMicros;
-  int comNumber;  // 1 or 2
-  uint8_t lines;  // bit 0 DTR, bit 1 RTS
+  int64_t atMicros;         // the program's clock (clock.h), as a trace file has it
+  int comNumber;            // 1 or 2
+  uint8_t lines;            // bit 0 DTR, bit 1 RTS
+  int64_t monotonicMicros;  // the back end's monotonic clock, which the delays run on
 };
 
 std::vector<KeyingEvent>& keyingTrace();
+
+// The modem-line ioctl (TIOCMBIS, TIOCMBIC) a serial keying device is driven with: 0 or -1
+// with errno, as ioctl(2). Tests put one in its place that fails when they want; nullptr
+// puts the real one back.
+using ModemLineCall = int (*)(int fd, unsigned long request, int* lines);
+void useModemLineCall(ModemLineCall call);
 
 }  // namespace pc

@@ -3,7 +3,7 @@
 # Usage: scripts/install-packages.sh build|demo|test
 set -euo pipefail
 
-build_packages=(g++ cmake ninja-build pkg-config libncurses-dev zlib1g-dev)
+build_packages=(g++ cmake ninja-build pkg-config libncurses-dev zlib1g-dev libsystemd-dev)
 demo_packages=("${build_packages[@]}" nano)
 test_packages=("${build_packages[@]}" libgtest-dev tmux clang libclang-rt-14-dev)
 

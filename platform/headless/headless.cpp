@@ -29,6 +29,7 @@ void HeadlessBackend::setClock(const std::string& mmddyyyy, const std::string& h
   now_ = (daysFromCivil(y, mo, d) * 86400 + h * 3600 + mi * 60 + s) * int64_t(1'000'000);
   start_ = now_;
   lastProgressMicros_ = now_;
+  wallStepMicros_ = 0;
 }
 
 void HeadlessBackend::keyAt(double seconds, const KeyEvent& k) {
@@ -58,6 +59,7 @@ void HeadlessBackend::keysWhenText(const std::string& text, const std::string& t
 void HeadlessBackend::present(const ScreenModel& model) {
   ++presents;
   if (onPresent) onPresent(model);
+  now_ += presentCostMicros;
 }
 
 bool HeadlessBackend::triggered(const Entry& e) const {
@@ -90,6 +92,16 @@ bool HeadlessBackend::pollKey(KeyEvent& k) {
 }
 
 void HeadlessBackend::pass(int64_t micros) {
+  if (micros <= 0) return;
+  if (overrunsLeft_ > 0) {
+    --overrunsLeft_;
+    now_ += micros + overrunMicros_;
+    return;
+  }
+  advance(micros);
+}
+
+void HeadlessBackend::advance(int64_t micros) {
   if (micros <= 0) return;
   // Never step past the time a scripted key is due, so it arrives on time.
   if (next_ < script_.size() && script_[next_].kind == Entry::atTime &&

@@ -7,6 +7,11 @@
 // key() also waits until the program has read the keys before it, as a typist would. When the
 // script has run out, or a trigger has not come for idleLimit virtual seconds, the next
 // poll throws ScriptEnded, so a scenario never hangs.
+//
+// The machine's monotonic clock is the virtual clock; its wall clock is the same unless a
+// test steps it (as NTP or an operator would). For timing scenarios a test can make time
+// pass where a real machine loses it: a present() that costs virtual time, a wait that
+// wakes up late, work that takes time.
 #pragma once
 
 #include <cstdint>
@@ -62,14 +67,26 @@ class HeadlessBackend : public Backend {
   void present(const ScreenModel& model) override;
   bool pollKey(KeyEvent& key) override;
   bool closed() override { return closed_; }
-  int64_t nowMicros() override { return now_; }
+  int64_t nowMicros() override { return now_ + wallStepMicros_; }
   int64_t monotonicMicros() override { return now_; }
   void pass(int64_t micros) override;
+  void idle(int64_t micros) override { advance(micros); }
   void tone(double frequencyHz) override;
   void bell() override { ++bells; }
   int runProgram(const std::vector<std::string>& argv) override;
 
   void closeDisplay() { closed_ = true; }  // as a terminal hang-up
+
+  // Late clocks and slow work.
+  int64_t presentCostMicros = 0;             // virtual time each present() takes
+  // The next `count` precise waits (pass(), the wait that ends right at a deadline) wake up
+  // `micros` late.
+  void overrunNextWaits(int64_t micros, int count = 1) {
+    overrunMicros_ = micros;
+    overrunsLeft_ = count;
+  }
+  void stepWallClock(int64_t micros) { wallStepMicros_ += micros; }  // the monotonic clock stays
+  void spend(int64_t micros) { now_ += micros; }  // work that takes time (a slow handler)
 
  private:
   struct Entry {
@@ -79,12 +96,16 @@ class HeadlessBackend : public Backend {
     KeyEvent key;
   };
   bool triggered(const Entry& e) const;
+  void advance(int64_t micros);
   std::vector<Entry> script_;
   size_t next_ = 0;
   int64_t start_ = 0;
   int64_t now_ = 0;
   int64_t lastProgressMicros_ = 0;
   int64_t idleLimitMicros_ = 600'000'000;
+  int64_t wallStepMicros_ = 0;
+  int64_t overrunMicros_ = 0;
+  int overrunsLeft_ = 0;
   bool closed_ = false;
 };
 

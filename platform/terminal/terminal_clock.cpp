@@ -26,19 +26,16 @@ int64_t steadyMicros() { return micros(CLOCK_MONOTONIC); }
 
 void passMicros(int64_t length, bool (*stop)()) {
   if (length <= 0) return;
-  int64_t monoStart = micros(CLOCK_MONOTONIC);
-  int64_t monoDeadline = monoStart + length;
-  int64_t realDeadline = micros(CLOCK_REALTIME) + length;
-  int64_t wakeAt = monoDeadline - spinMicros;
-  if (wakeAt > monoStart) {
+  int64_t start = micros(CLOCK_MONOTONIC);
+  int64_t deadline = start + length;
+  int64_t wakeAt = deadline - spinMicros;
+  if (wakeAt > start) {
     timespec until = timespecOf(wakeAt);
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
       if (stop && stop()) return;
     }
   }
-  // The deadline is on the system clock, which the program reads; the monotonic deadline
-  // bounds the spin should the system clock be set back meanwhile.
-  while (micros(CLOCK_REALTIME) < realDeadline && micros(CLOCK_MONOTONIC) < monoDeadline) {
+  while (micros(CLOCK_MONOTONIC) < deadline) {
   }
 }
 

@@ -1,6 +1,7 @@
-// Real time for the terminal back end: the system clock in microseconds since 1970, and a
-// wait that sleeps most of the way and spins the last stretch, so that a deadline is met
-// within microseconds while an idle wait costs almost no processor time.
+// Real time for the terminal back end: the system clock in microseconds since 1970, the
+// monotonic clock, and a wait that sleeps most of the way and spins the last stretch, so
+// that a deadline is met within microseconds while an idle wait costs almost no processor
+// time.
 #pragma once
 
 #include <cstdint>
@@ -8,14 +9,17 @@
 namespace pc {
 
 // The stretch before a deadline that is spun rather than slept: a sleep wakes up late by
-// the timer slack and the scheduler's latency, typically well under this.
+// the scheduler's latency (the timer slack is at its least, realtime.h), here 20 to 50 us
+// nearly always. A longer spin buys little against the rarer late wake-ups of a
+// virtual machine (up to a millisecond, real-time scheduling or not) and costs processor
+// time at every element (tools/bench/keying_timing_bench).
 inline constexpr int64_t spinMicros = 150;
 
 int64_t realtimeMicros();
 int64_t steadyMicros();
 
-// Lets `micros` pass, never longer (measured on the monotonic clock, so a change of the
-// system clock cannot stretch it). Returns early when stop() turns true during the sleep.
+// Lets `micros` pass on the monotonic clock, never longer (a change of the system clock
+// cannot stretch it). Returns early when stop() turns true during the sleep.
 void passMicros(int64_t micros, bool (*stop)());
 // Sleeps up to `micros` without spinning; returns early on a signal.
 void sleepMicros(int64_t micros);

@@ -1,0 +1,229 @@
+// The keying devices when they fail: a serial port whose modem-line calls fail (a USB
+// adapter pulled out), a trace file that can no longer be written, and the key going up
+// from a signal handler.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/clock.h"
+#include "platform/control.h"
+#include "platform/headless/headless.h"
+#include "platform/keying.h"
+#include "platform/keying_trace.h"
+
+namespace {
+
+// A serial device as the kernel would drive it, until it goes away.
+std::vector<unsigned long> callsSeen;
+unsigned long failingRequest = 0;
+int fakeModemLines(int, unsigned long request, int*) {
+  callsSeen.push_back(request);
+  if (request == failingRequest) {
+    errno = EIO;
+    return -1;
+  }
+  return 0;
+}
+
+// A pseudo-terminal stands for the serial port: it takes termios (HUPCL) but has no modem
+// lines of its own.
+struct PseudoTerminal {
+  int master = -1;
+  std::string slave;
+  PseudoTerminal() {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0) slave = ptsname(master);
+  }
+  ~PseudoTerminal() {
+    if (master >= 0) close(master);
+  }
+  bool hangsUpOnClose() const {
+    int fd = open(slave.c_str(), O_RDWR | O_NOCTTY);
+    termios t{};
+    bool hupcl = fd >= 0 && tcgetattr(fd, &t) == 0 && (t.c_cflag & HUPCL);
+    if (fd >= 0) close(fd);
+    return hupcl;
+  }
+};
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class KeyingPort : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pc::useBackend(&machine);
+    callsSeen.clear();
+    failingRequest = 0;
+  }
+  void TearDown() override {
+    pc::closeKeyingPorts();
+    pc::useModemLineCall(nullptr);
+    pc::takeKeyingFaultText();
+    pc::resetClockOffset();
+    pc::useBackend(nullptr);
+  }
+  std::string scratch(const std::string& name) {
+    return std::filesystem::temp_directory_path() /
+           ("velkora-" + name + "-" + std::to_string(getpid()));
+  }
+  pc::HeadlessBackend machine;
+};
+
+TEST_F(KeyingPort, APseudoTerminalHasNoModemLinesAndIsRefused) {
+  PseudoTerminal pty;
+  ASSERT_FALSE(pty.slave.empty());
+  try {
+    pc::openKeyingPorts("serial:" + pty.slave, "none");
+    FAIL() << "a pseudo-terminal was taken for a serial port";
+  } catch (const pc::KeyingPortError& e) {
+    EXPECT_NE(std::string(e.what()).find("not a serial port with DTR and RTS lines"), std::string::npos)
+        << e.what();
+  }
+}
+
+TEST_F(KeyingPort, OpeningDropsTheLinesFirstAndSetsHangUpOnClose) {
+  PseudoTerminal pty;
+  pc::useModemLineCall(fakeModemLines);
+  pc::openKeyingPorts("serial:" + pty.slave, "none");
+  ASSERT_FALSE(callsSeen.empty());
+  EXPECT_EQ(callsSeen.front(), (unsigned long)TIOCMBIC) << "the first call drops the lines";
+  EXPECT_TRUE(pty.hangsUpOnClose());
+}
+
+struct PulledOut {
+  const char* what;
+  unsigned long failing;  // the call that fails
+  uint8_t write;          // the write that meets it
+};
+
+class AdapterPulledOut : public KeyingPort, public ::testing::WithParamInterface<PulledOut> {};
+
+// A failing line call is a device fault the operator is told of; the port keys no more.
+TEST_P(AdapterPulledOut, IsADeviceFaultAndThePortKeysNoMore) {
+  const PulledOut& c = GetParam();
+  PseudoTerminal pty;
+  pc::useModemLineCall(fakeModemLines);
+  pc::openKeyingPorts("serial:" + pty.slave, "none");
+  if (c.write == 0) pc::portOut(pc::com1ModemControl, 3);
+  failingRequest = c.failing;
+  try {
+    pc::portOut(pc::com1ModemControl, c.write);
+    FAIL() << c.what << ": no error";
+  } catch (const pc::DeviceError& e) {
+    EXPECT_EQ(e.number, pc::deviceFault) << c.what;
+  }
+  std::string text = pc::takeKeyingFaultText();
+  EXPECT_EQ(text, "the keying port COM1 (serial:" + pty.slave +
+                      ") failed: Input/output error; keying stopped")
+      << c.what;
+  EXPECT_EQ(pc::takeKeyingFaultText(), "") << "taking the text clears it";
+  callsSeen.clear();
+  failingRequest = 0;
+  EXPECT_THROW(pc::portOut(pc::com1ModemControl, 3), pc::DeviceError) << "keying down again";
+  EXPECT_NE(pc::takeKeyingFaultText(), "");
+  EXPECT_NO_THROW(pc::portOut(pc::com1ModemControl, 0));
+  EXPECT_NO_THROW(pc::dropKeyingLines());
+  EXPECT_TRUE(callsSeen.empty()) << c.what << ": the failed device was driven again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AdapterPulledOut,
+                         ::testing::Values(PulledOut{"keying down", TIOCMBIS, 3},
+                                           PulledOut{"keying up", TIOCMBIC, 0}),
+                         [](const auto& info) { return info.index == 0 ? "Down" : "Up"; });
+
+// A trace that cannot be written any more (its reader gone, a full disk) is a device fault
+// too; one that cannot be written at all is refused at start.
+TEST_F(KeyingPort, ATraceThatCannotBeWrittenIsADeviceFault) {
+  std::string fifo = scratch("trace-fifo");
+  std::remove(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  auto previous = std::signal(SIGPIPE, SIG_IGN);
+  pc::openKeyingPorts("trace:" + fifo, "none");
+  close(reader);
+  EXPECT_THROW(pc::portOut(pc::com1ModemControl, 3), pc::DeviceError);
+  EXPECT_EQ(pc::takeKeyingFaultText(),
+            "the keying port COM1 (trace:" + fifo + ") failed: Broken pipe; keying stopped");
+  pc::closeKeyingPorts();
+  std::signal(SIGPIPE, previous);
+  std::remove(fifo.c_str());
+
+  try {
+    pc::openKeyingPorts("none", "trace:/dev/full");
+    FAIL() << "a full device was taken";
+  } catch (const pc::KeyingPortError& e) {
+    EXPECT_NE(std::string(e.what()).find("COM2 (trace:/dev/full): No space left on device"),
+              std::string::npos)
+        << e.what();
+  }
+}
+
+// The descriptor of the trace does not leak into outside programs.
+TEST_F(KeyingPort, TheTraceIsClosedOnExec) {
+  std::string path = scratch("trace-cloexec");
+  pc::openKeyingPorts("trace:" + path, "none");
+  bool found = false;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    if (std::filesystem::read_symlink(entry.path(), ec) != path) continue;
+    int fd = std::stoi(entry.path().filename().string());
+    found = true;
+    EXPECT_TRUE(fcntl(fd, F_GETFD) & FD_CLOEXEC);
+  }
+  EXPECT_TRUE(found);
+  pc::closeKeyingPorts();
+  std::remove(path.c_str());
+}
+
+void dropOnSignal(int) { pc::dropKeyingLinesFromSignal(); }
+
+// The signal handler's line of the key going up is timed on the program's clock, which the
+// time entry may have set apart from the system clock.
+TEST_F(KeyingPort, TheKeyGoingUpFromASignalIsTracedOnTheProgramsClock) {
+  std::string path = scratch("trace-signal");
+  std::remove(path.c_str());
+  ASSERT_TRUE(pc::setTimeOfDay("13:00:00"));
+  pc::openKeyingPorts("trace:" + path, "none");
+  pc::portOut(pc::com1ModemControl, 3);
+  auto previous = std::signal(SIGUSR1, dropOnSignal);
+  raise(SIGUSR1);
+  std::signal(SIGUSR1, previous);
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  pc::closeKeyingPorts();
+
+  std::string text = fileText(path);
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(text.substr(at, end - at));
+  ASSERT_EQ(lines.size(), 3u) << text << "(up at the start, down, up from the signal)";
+  EXPECT_NE(lines[1].find(" COM1 DTR=1 RTS=1"), std::string::npos) << lines[1];
+  ASSERT_NE(lines[2].find(" COM1 DTR=0 RTS=0"), std::string::npos) << lines[2];
+  // The program's clock is 13:00:00 on the machine's day; its distance from the real
+  // clock is what the signal's time must carry.
+  int64_t shift = pc::clockMicros() - machine.nowMicros();
+  int64_t expected = int64_t(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000 + shift;
+  int64_t written = std::atoll(lines[2].c_str());
+  EXPECT_NEAR(double(written - expected), 0, 1e6) << lines[2];
+  std::remove(path.c_str());
+}
+
+}  // namespace

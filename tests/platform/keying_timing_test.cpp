@@ -1,0 +1,283 @@
+// Keyed Morse on a machine whose clock is late: slow presents and trap handlers, late
+// wake-ups, a wall clock that is stepped. The edges are read from the memory keying device
+// on the monotonic clock the delays run on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/clock.h"
+#include "platform/control.h"
+#include "platform/delay.h"
+#include "platform/headless/headless.h"
+#include "platform/keyboard.h"
+#include "platform/keying.h"
+#include "platform/keying_trace.h"
+#include "platform/keytraps.h"
+#include "platform/screen.h"
+
+namespace {
+
+// Counts of one Morse unit at 1000, 6000 and 9999 letters per minute (calibration 10.5).
+constexpr double unit1000 = 97, unit6000 = 16, unit9999 = 9;
+
+struct Element {
+  uint8_t lines;
+  double counts;
+};
+
+// "PARIS" at a unit: marks and spaces as the Morse sender keys them.
+std::vector<Element> paris(double unit) {
+  std::vector<Element> out;
+  for (const char* letter : {".--.", ".-", ".-.", "..", "..."}) {
+    for (const char* e = letter; *e; ++e) {
+      out.push_back({3, *e == '.' ? unit : 3 * unit});
+      out.push_back({0, unit});
+    }
+    out.push_back({0, unit * 1.7});
+  }
+  out.push_back({0, 3 * unit});
+  return out;
+}
+
+pc::HeadlessBackend* machineInUse = nullptr;
+int64_t handlerCostMicros = 0;
+std::vector<std::pair<int64_t, int64_t>> handlerRuns;  // start and end, monotonic
+void slowHandler() {
+  int64_t start = machineInUse->monotonicMicros();
+  machineInUse->spend(handlerCostMicros);
+  pc::locate(1, 1);
+  pc::print(std::to_string(handlerRuns.size()));  // the screen changes: the next poll presents
+  handlerRuns.push_back({start, machineInUse->monotonicMicros()});
+}
+
+class LateClock : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    machineInUse = &machine;
+    handlerRuns.clear();
+    handlerCostMicros = 0;
+    pc::useBackend(&machine);
+    pc::resetClockOffset();
+    pc::setCountRate(pc::defaultCountRate);
+    pc::resetKeyTraps();
+    pc::clearKeyQueue();
+    pc::screenMode(pc::ScreenMode::text80);
+    pc::openKeyingPorts("memory", "none");
+    pc::keyingTrace().clear();
+  }
+  void TearDown() override {
+    pc::closeKeyingPorts();
+    pc::resetKeyTraps();
+    pc::resetClockOffset();
+    pc::useBackend(nullptr);
+  }
+
+  // Keys the elements; returns the monotonic deadline each edge after the first was due at.
+  static std::vector<long double> key(const std::vector<Element>& elements, int repeats = 1) {
+    std::vector<long double> deadlines;
+    for (int r = 0; r < repeats; ++r) {
+      for (const Element& e : elements) {
+        pc::portOut(pc::com1ModemControl, e.lines);
+        pc::delayCounts(e.counts);
+        deadlines.push_back(pc::lastDelayDeadline());
+      }
+    }
+    pc::portOut(pc::com1ModemControl, 0);
+    return deadlines;
+  }
+  // The monotonic time of each edge written.
+  static std::vector<int64_t> edgeTimes() {
+    std::vector<int64_t> t;
+    for (const pc::KeyingEvent& e : pc::keyingTrace()) t.push_back(e.monotonicMicros);
+    return t;
+  }
+  pc::HeadlessBackend machine;
+};
+
+struct SlowWork {
+  const char* what;
+  int64_t presentMicros;
+  int64_t handlerMicros;
+  double unit;
+};
+
+class SlowWorkBeforeAnEdge : public LateClock, public ::testing::WithParamInterface<SlowWork> {};
+
+// Drawing and trap handlers run early in a wait, never between a deadline and its edge:
+// every edge lands on its deadline, while the screen is drawn and the handlers run.
+TEST_P(SlowWorkBeforeAnEdge, EveryEdgeLandsOnItsDeadline) {
+  const SlowWork& c = GetParam();
+  machine.presentCostMicros = c.presentMicros;
+  handlerCostMicros = c.handlerMicros;
+  std::vector<std::pair<int64_t, int64_t>> presents;
+  machine.onPresent = [&](const pc::ScreenModel&) {
+    int64_t start = machine.monotonicMicros();
+    presents.push_back({start, start + c.presentMicros});
+  };
+  // The screen is shown before the keying starts, as the transmit screen is.
+  pc::print("ready");
+  pc::pollPoint();
+  presents.clear();
+  pc::onKeyTrap(1, slowHandler);
+  pc::setKeyTrap(1, pc::TrapState::on);
+  for (int i = 1; i <= 200; ++i) machine.keyAt(i * 0.0025, pc::keyFunction(1));
+
+  pc::keyingTrace().clear();
+  std::vector<long double> due = key(paris(c.unit), 8);
+  std::vector<int64_t> edges = edgeTimes();
+  ASSERT_EQ(edges.size(), due.size() + 1);
+  for (size_t i = 0; i < due.size(); ++i) {
+    long double late = edges[i + 1] - due[i];
+    ASSERT_TRUE(late >= 0 && late < 1) << c.what << ": edge " << i + 1 << " is " << (double)late
+                                       << " us late";
+  }
+  // The work was there and ended before the edge it preceded.
+  EXPECT_GT(presents.size(), 3u) << c.what;
+  EXPECT_GT(handlerRuns.size(), 3u) << c.what;
+  std::vector<std::pair<int64_t, int64_t>> work = presents;
+  work.insert(work.end(), handlerRuns.begin(), handlerRuns.end());
+  for (auto [start, end] : work) {
+    auto next = std::upper_bound(edges.begin(), edges.end(), start);
+    if (next != edges.end()) {
+      EXPECT_LE(end, *next) << c.what << ": work ran into the edge at " << *next;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SlowWorkBeforeAnEdge,
+    ::testing::Values(SlowWork{"local terminal at 1000 lpm", 300, 50, unit1000},
+                      SlowWork{"local terminal at 6000 lpm", 300, 50, unit6000},
+                      SlowWork{"local terminal at 9999 lpm", 300, 0, unit9999},
+                      SlowWork{"slow link at 1000 lpm", 1500, 200, unit1000},
+                      SlowWork{"slow link at 3000 lpm", 1500, 0, 32}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+struct LateWake {
+  const char* what;
+  int64_t overrunMicros;
+  bool caughtUp;  // false: the chain starts again from the late edge
+};
+
+class LateWakeUp : public LateClock, public ::testing::WithParamInterface<LateWake> {};
+
+// A wait that wakes up late makes its edge late; the element after it is shortened by the
+// lateness, never by more than a quarter of itself, and a later edge starts the chain again.
+TEST_P(LateWakeUp, TheNextElementIsShortenedByAQuarterAtMost) {
+  const LateWake& c = GetParam();
+  const double unit = pc::countsToMicros(unit9999);
+  std::vector<Element> dots;
+  for (int i = 0; i < 20; ++i) dots.push_back({uint8_t(i % 2 ? 0 : 3), unit9999});
+  pc::portOut(pc::com1ModemControl, 3);
+  pc::delayCounts(unit9999);
+  machine.overrunNextWaits(c.overrunMicros);  // the wait of the next mark
+  pc::keyingTrace().clear();
+  key(dots);
+  std::vector<int64_t> edges = edgeTimes();
+  ASSERT_EQ(edges.size(), dots.size() + 1);
+
+  double lateMark = double(edges[1] - edges[0]);
+  double nextSpace = double(edges[2] - edges[1]);
+  EXPECT_NEAR(lateMark, unit + c.overrunMicros, 1) << c.what;
+  EXPECT_NEAR(nextSpace, c.caughtUp ? unit - c.overrunMicros : unit, 1) << c.what;
+  for (size_t i = 1; i < edges.size(); ++i)
+    EXPECT_GE(double(edges[i] - edges[i - 1]), 0.75 * unit - 1) << c.what << ", element " << i;
+  double drift = double(edges.back() - edges.front()) - dots.size() * unit;
+  EXPECT_NEAR(drift, c.caughtUp ? 0 : c.overrunMicros, 1) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LateWakeUp,
+                         ::testing::Values(LateWake{"100 us late: caught up", 100, true},
+                                           LateWake{"nearly a quarter late: caught up", 150, true},
+                                           LateWake{"1.3 ms late: the chain starts again", 1300, false},
+                                           LateWake{"a fifth of a second late", 200'000, false}),
+                         [](const auto& info) { return std::to_string(info.index); });
+
+// A stepped wall clock (NTP, an operator) neither stretches nor cuts a delay or a wait for
+// the program's clock: both run on the monotonic clock.
+int64_t stepMicros = 0;
+void stepTheWallClock() { machineInUse->stepWallClock(stepMicros); }
+
+TEST_F(LateClock, AWallClockStepDoesNotChangeAWait) {
+  for (int64_t step : {-2'000'000, 2'000'000}) {
+    for (bool untilTime : {false, true}) {
+      stepMicros = step;
+      pc::onKeyTrap(1, stepTheWallClock);
+      pc::setKeyTrap(1, pc::TrapState::on);
+      machine.keyAt(machine.secondsSinceStart() + 0.005, pc::keyFunction(1));
+      int64_t start = machine.monotonicMicros();
+      if (untilTime)
+        pc::waitUntilMicros(pc::clockMicros() + 60'000);
+      else
+        pc::delayCounts(979);  // 60 ms
+      EXPECT_NEAR(double(machine.monotonicMicros() - start), 60'000, 1)
+          << "step " << step << (untilTime ? ", wait for a time" : ", delay");
+    }
+  }
+}
+
+// Reading the time of day never sleeps: nine reads between two edges leave the element as it is.
+TEST_F(LateClock, ClockReadsDoNotAdvanceTheVirtualClock) {
+  int64_t before = machine.monotonicMicros();
+  for (int i = 0; i < 1000; ++i) {
+    pc::timer();
+    pc::timeText();
+    pc::dateText();
+  }
+  EXPECT_EQ(machine.monotonicMicros(), before);
+
+  pc::keyingTrace().clear();
+  pc::portOut(pc::com1ModemControl, 3);
+  pc::delayCounts(unit6000);
+  for (int i = 0; i < 9; ++i) pc::timeText();
+  pc::portOut(pc::com1ModemControl, 0);
+  pc::delayCounts(unit6000);
+  pc::portOut(pc::com1ModemControl, 3);
+  std::vector<int64_t> edges = edgeTimes();
+  ASSERT_EQ(edges.size(), 3u);
+  EXPECT_NEAR(double(edges[2] - edges[1]), pc::countsToMicros(unit6000), 1);
+}
+
+// However a keyed stretch is left in the middle of an element, the lines are down after it.
+enum class Leave { restart, end, deviceError, otherError };
+Leave leaving;
+void leaveTheStretch() {
+  switch (leaving) {
+    case Leave::restart: throw pc::RestartFromStep{5};
+    case Leave::end: throw pc::EndProgram{0};
+    case Leave::deviceError: throw pc::DeviceError{pc::deviceFault};
+    case Leave::otherError: throw std::runtime_error("a fault");
+  }
+}
+
+TEST_F(LateClock, EveryWayOutOfAKeyedStretchLeavesTheLinesDown) {
+  pc::onKeyTrap(1, leaveTheStretch);
+  pc::setKeyTrap(1, pc::TrapState::on);
+  for (Leave way : {Leave::restart, Leave::end, Leave::deviceError, Leave::otherError}) {
+    leaving = way;
+    pc::keyingTrace().clear();
+    machine.keyAt(machine.secondsSinceStart() + 0.002, pc::keyFunction(1));
+    int64_t trapAt = machine.monotonicMicros() + 2'000;
+    bool left = false;
+    try {
+      pc::KeyedStretch keyed;
+      pc::portOut(pc::com1ModemControl, 3);
+      pc::delayCounts(3 * unit1000);  // an 18 ms dash
+      pc::portOut(pc::com1ModemControl, 0);
+    } catch (...) {
+      left = true;
+    }
+    ASSERT_TRUE(left) << int(way);
+    const auto& trace = pc::keyingTrace();
+    ASSERT_EQ(trace.size(), 2u) << int(way);
+    EXPECT_EQ(trace[0].lines, 3);
+    EXPECT_EQ(trace[1].lines, 0) << int(way);
+    EXPECT_LT(trace[1].monotonicMicros - trapAt, 1'000) << "the key went up as the trap fired";
+  }
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include "frame/globals.h"
 #include "frame/number_text.h"
 #include "platform/control.h"
+#include "platform/keying.h"
 #include "platform/screen.h"
 
 namespace {
@@ -52,6 +53,10 @@ constexpr int reportBg = 0;
 }  // namespace
 
 void errorHandler(int number) {
+  // The handler waits for a key: the transmitter goes up first, and a keying device that
+  // failed is named below the text.
+  pc::dropKeyingLines();
+  if (std::string fault = pc::takeKeyingFaultText(); !fault.empty()) g.errorDetail = fault;
   // The report is always readable: the log edit and the restart leave colour 0 on 0 for
   // the start-up, where a missing setup.par is met. A retried statement gets its colours back.
   const int fgBefore = pc::screenModel().fg;

@@ -64,10 +64,8 @@ int runVelkora() {
       pc::dropKeyingLines();
       return e.code;
     } catch (const pc::DeviceError& e) {
-      // The error handler waits for a key: the transmitter must be up by then. A keying
-      // device that failed says what failed below the handler's text.
+      // The error handler waits for a key: the transmitter must be up by then.
       pc::dropKeyingLines();
-      if (std::string fault = pc::takeKeyingFaultText(); !fault.empty()) g.errorDetail = fault;
       pendingError = e.number;
     }
   }

@@ -19,8 +19,9 @@ long double chainDeadline = 0;
 // Longest stretch a wait sleeps between two poll points, so a trap fires inside a long
 // Morse element within a millisecond.
 constexpr int64_t pollSliceMicros = 1'000;
-// The stretch before a deadline that is left to pass() in one piece.
-constexpr int64_t preciseStretchMicros = 1'000;
+// The stretch before a deadline that is left to pass() in one piece: longer than the spin of
+// any back end, so that a late wake-up from an idle slice still ends before the spin.
+constexpr int64_t preciseStretchMicros = 2'000;
 // A delay that starts this fraction of its length late or less catches up; a later one
 // starts the chain again from now.
 constexpr long double largestCatchUp = 0.25L;

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/realtime.h"
+
 namespace pc {
 namespace {
 
@@ -28,7 +30,7 @@ void passMicros(int64_t length, bool (*stop)()) {
   if (length <= 0) return;
   int64_t start = micros(CLOCK_MONOTONIC);
   int64_t deadline = start + length;
-  int64_t wakeAt = deadline - spinMicros;
+  int64_t wakeAt = deadline - (realtimeSchedulingActive() ? realtimeSpinMicros : spinMicros);
   if (wakeAt > start) {
     timespec until = timespecOf(wakeAt);
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {

@@ -10,10 +10,13 @@ namespace pc {
 
 // The stretch before a deadline that is spun rather than slept: a sleep wakes up late by
 // the scheduler's latency (the timer slack is at its least, realtime.h), here 20 to 50 us
-// nearly always. A longer spin buys little against the rarer late wake-ups of a
-// virtual machine (up to a millisecond, real-time scheduling or not) and costs processor
-// time at every element (tools/bench/keying_timing_bench).
+// nearly always, and a spin of an ordinary thread is what the scheduler holds against it.
+// Under real-time scheduling nothing takes the processor from the spin, and the rarer late
+// wake-ups of a virtual machine (up to a millisecond) are covered too: the keying then owns
+// its core for the last millisecond of every element, as the old busy loop owned the PC
+// (tools/bench/keying_timing_bench measures both).
 inline constexpr int64_t spinMicros = 150;
+inline constexpr int64_t realtimeSpinMicros = 1'000;
 
 int64_t realtimeMicros();
 int64_t steadyMicros();

@@ -1,0 +1,33 @@
+// Real-time scheduling: granted by the process's own limits, by RealtimeKit, or refused with
+// one line that names both tries; the timer slack is at its least either way.
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/prctl.h>
+
+#include <string>
+
+#include "platform/realtime.h"
+
+namespace {
+
+TEST(RealtimeScheduling, IsGrantedOrRefusedInOneLineAndLeftAgain) {
+  EXPECT_EQ(pc::enterRealtimeScheduling(false), "");
+  EXPECT_EQ(prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0), 1) << "the timer slack is at its least";
+  EXPECT_FALSE(pc::realtimeSchedulingActive());
+
+  std::string refused = pc::enterRealtimeScheduling(true);
+  if (pc::realtimeSchedulingActive()) {
+    EXPECT_EQ(refused, "");
+    EXPECT_EQ(sched_getscheduler(0) & ~SCHED_RESET_ON_FORK, SCHED_FIFO);
+    EXPECT_NE(pc::realtimeSchedulingSource(), "");
+  } else {
+    EXPECT_NE(refused.find("SCHED_FIFO: "), std::string::npos) << refused;
+    EXPECT_NE(refused.find("; RealtimeKit: "), std::string::npos) << refused;
+    EXPECT_EQ(refused.find('\n'), std::string::npos) << refused;
+  }
+  pc::leaveRealtimeScheduling();
+  EXPECT_FALSE(pc::realtimeSchedulingActive());
+  EXPECT_EQ(sched_getscheduler(0), SCHED_OTHER);
+}
+
+}  // namespace

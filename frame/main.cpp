@@ -1,5 +1,8 @@
 // velkora: the meteor-scatter station program. Runs in the current directory, the station
 // folder holding setup.par, MS_SKED, ms_log and the optional velkora.conf.
+#include <time.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -21,6 +24,8 @@ namespace {
 // The exit codes of a program that could not start, and of one that failed unforeseen.
 constexpr int exitCodeCannotStart = 2;
 constexpr int exitCodeFailure = 3;
+// How long a notice before the display starts stays readable.
+constexpr time_t noticeSeconds = 2;
 
 // --help and --version answer at once; an unknown argument is refused. Returns -1 to run.
 int answerCommandLine(int argc, char** argv) {
@@ -41,6 +46,16 @@ int answerCommandLine(int argc, char** argv) {
   return -1;
 }
 
+// A line for the operator before the display takes the terminal over: on a terminal it
+// stays up for a moment, as the display would clear it at once (a signal cuts the pause).
+void sayBeforeTheDisplayStarts(const std::string& line) {
+  std::fprintf(stderr, "velkora: %s\n", line.c_str());
+  if (isatty(STDERR_FILENO)) {
+    timespec pause{noticeSeconds, 0};
+    nanosleep(&pause, nullptr);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,7 +71,7 @@ int main(int argc, char** argv) {
   const pc::PlatformSettings& settings = pc::platformSettings();
   pc::setCountRate(settings.countRate);
   if (std::string refused = pc::enterRealtimeScheduling(settings.realtime); !refused.empty())
-    std::fprintf(stderr, "velkora: %s\n", refused.c_str());
+    sayBeforeTheDisplayStarts(refused);
   int code = 0;
   std::string failure;
   {

@@ -153,7 +153,9 @@ void abortProgram() {
   pc::resetKeyTraps();
   pc::cls();
   writeEndRecord(false);
-  if (g.screenType == "VGA") {
+  // The star field lasts until a key; an end asked for by a signal (kill, shutdown, a
+  // closed terminal) must end by itself, so it says farewell with the text line.
+  if (g.screenType == "VGA" && pc::endSignal() == 0) {
     farewellStarField();
     throw pc::EndProgram{0};
   }

@@ -7,6 +7,7 @@
 #include "platform/keyboard.h"
 #include "platform/keytraps.h"
 #include "platform/poll_state.h"
+#include "platform/signals.h"
 
 namespace pc {
 
@@ -104,9 +105,16 @@ void useBackend(Backend* b) {
   resetDelayChain();
 }
 
+// The running mode ends when the display has gone or an end signal asks for it; the
+// start-up loop's caller then runs the abort routine (signals.h). This holds for every
+// back end, so none of them has to look at the signals itself.
+void endIfDisplayGoneOrEndAsked() {
+  if (current->closed() || endRequestPending() || hangupReceived()) throw EndProgram{0};
+}
+
 void pollPoint() {
   takeArrivedKeys();
-  if (current->closed()) throw EndProgram{0};
+  endIfDisplayGoneOrEndAsked();
   if (!delayChainHot() || monotonicNow() - lastPresentMicros >= deferredPresentLimitMicros)
     presentIfChanged(idlePolls > 0);
   runPendingTraps();
@@ -119,7 +127,7 @@ void pollPointBefore(long double deadline) {
     takeArrivedKeys();
     keysCost.learn(monotonicNow() - start);
   }
-  if (current->closed()) throw EndProgram{0};
+  endIfDisplayGoneOrEndAsked();
   if (left() > presentCost.room()) presentIfChanged(false);
   if (left() > trapsCost.room()) {
     int64_t start = monotonicNow();

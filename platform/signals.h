@@ -13,9 +13,9 @@
 // HUPCL drops the lines then.
 //
 // Who calls what: main() installs the handlers before the display starts; a back end
-// registers its restores and answers closed() with endRequestPending() and hangupReceived()
-// (the terminal turns a typed Ctrl+C into requestEnd(SIGINT)); the abort routine calls
-// beginOrderlyEnd().
+// registers its restores (the terminal turns a typed Ctrl+C into requestEnd(SIGINT)); every
+// poll point ends the running mode while endRequestPending() or hangupReceived() holds
+// (backend.cpp); the abort routine calls beginOrderlyEnd().
 #pragma once
 
 namespace pc {

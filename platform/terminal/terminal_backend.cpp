@@ -54,7 +54,7 @@ class TerminalBackend final : public Backend {
 
   bool pollKey(KeyEvent& key) override { return input_.nextKey(key); }
 
-  bool closed() override { return inputGone_ || endSignalled(); }
+  bool closed() override { return inputGone_; }
 
   int64_t nowMicros() override { return realtimeMicros(); }
   int64_t monotonicMicros() override { return steadyMicros(); }

@@ -46,7 +46,7 @@ class SignalEnd : public ::testing::Test {
       signalled = true;
       if (beforeSignal) beforeSignal();
       pc::requestEnd(sig);
-      s.machine.closeDisplay();
+      if (sig == SIGHUP) s.machine.closeDisplay();  // a hang-up takes the terminal along
     };
   }
   // A transmit run under way, as the transmit mode leaves the record.
@@ -96,7 +96,7 @@ TEST_F(SignalEnd, ASignalDuringARunWritesTheAbortLineAndTheExitCodeTellsTheSigna
       sent = true;
       runUnderWay();
       pc::requestEnd(c.sig);
-      run.machine.closeDisplay();
+      if (c.sig == SIGHUP) run.machine.closeDisplay();
     };
     int code = -1;
     run.run([&] { code = runVelkoraToItsEnd(); });
@@ -125,6 +125,22 @@ TEST_F(SignalEnd, AfterAHangUpTheFarewellWaitsForNothing) {
   EXPECT_EQ(countOf(s.readFile("ms_log"), abortedLine), 1);
 }
 
+// kill or a shutdown sends SIGTERM to a program nobody sits at: with VGA too the end comes by
+// itself, with the farewell line instead of the star field that would wait for a key.
+TEST_F(SignalEnd, SigtermWithVgaEndsWithoutWaitingForAKey) {
+  StationRecord vga;
+  vga.screenType = "VGA";
+  s.writeStation(vga);
+  s.machine.keyAt(1, pc::keyChar(' '));  // ends the welcome animation; then the menu waits
+  signalWhen(SIGTERM, [] { return pc::screenModel().mode == pc::ScreenMode::ega640x350 &&
+                                  pc::screenContains("welcome to   VELKORA"); });
+  beforeSignal = runUnderWay;
+  EXPECT_EQ(runToItsEnd(), 143);
+  EXPECT_EQ(pc::screenModel().mode, pc::ScreenMode::text80);
+  EXPECT_EQ(Scenario::text(1, 1, 31), farewellTail) << Scenario::screenDump();
+  EXPECT_EQ(countOf(s.readFile("ms_log"), abortedLine), 1);
+}
+
 // Q has begun the abort: a signal during its farewell ends the farewell, and the abort
 // routine does not run a second time.
 TEST_F(SignalEnd, ASignalDuringTheFarewellEndsItWithoutASecondAbortLine) {
@@ -141,7 +157,6 @@ TEST_F(SignalEnd, ASignalDuringTheFarewellEndsItWithoutASecondAbortLine) {
     if (!signalled && pc::orderlyEndBegun()) {
       signalled = true;
       pc::requestEnd(SIGTERM);
-      s.machine.closeDisplay();
     }
   };
   EXPECT_EQ(runToItsEnd(), 143);

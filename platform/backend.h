@@ -46,8 +46,9 @@ class Backend {
   virtual void tone(double frequencyHz) = 0;
   virtual void bell() = 0;
 
-  // Hands the display to an outside program and waits for it: exit status, or 127 when it
-  // cannot be started.
+  // Hands the display to an outside program and waits for it. Returns the status as a
+  // shell reports it (child_process.h): the exit status, 127 when the program is not
+  // found, 126 when it cannot be run, 128 plus the signal that ended it.
   virtual int runProgram(const std::vector<std::string>& argv) = 0;
 };
 

@@ -13,6 +13,7 @@
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/control.h"
+#include "platform/escaped_text.h"
 #include "platform/keying_trace.h"
 #include "platform/realtime.h"
 
@@ -97,8 +98,8 @@ size_t traceLine(char (&line)[64], int64_t micros, int comNumber, uint8_t lines)
 
 // The device failed: it keys no more, and the frame can tell the operator what failed.
 [[noreturn]] void deviceFailed(KeyingPort& p, int err) {
-  p.failure = "the keying port COM" + std::to_string(p.comNumber) + " (" + p.device +
-              ") failed: " + std::strerror(err) + "; keying stopped";
+  p.failure = "the keying port COM" + std::to_string(p.comNumber) + " (" +
+              escapedForTerminal(p.device) + ") failed: " + std::strerror(err) + "; keying stopped";
   if (p.kind == KeyingPort::serial) {
     int both = bothLines;
     modemLineCall(p.fd, TIOCMBIC, &both);  // as far as the device still listens
@@ -137,8 +138,9 @@ void writeLines(KeyingPort& p, uint8_t value) {
 }
 
 [[noreturn]] void refusePort(int comNumber, const std::string& what, const std::string& reason) {
+  // The device name comes from velkora.conf: shown escaped, never sent to the terminal raw.
   throw KeyingPortError("cannot use the keying port COM" + std::to_string(comNumber) + " (" +
-                        what + "): " + reason);
+                        escapedForTerminal(what) + "): " + reason);
 }
 
 // Linux raises DTR and RTS when a serial port is opened: they are dropped at once, before

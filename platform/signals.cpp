@@ -26,10 +26,10 @@ bool installed = false;
 
 constexpr std::array<int, 3> endSignals = {SIGHUP, SIGINT, SIGTERM};
 
-// Every signal whose default action ends the process, but the end signals and SIGKILL;
-// the real-time signals (whose default ends it too) are added when installing.
+// Every signal whose default action ends the process, but the end signals, SIGKILL and
+// SIGXFSZ; the real-time signals (whose default ends it too) are added when installing.
 constexpr int fatalSignalList[] = {
-    SIGQUIT, SIGUSR1,   SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
+    SIGQUIT, SIGUSR1,   SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGVTALRM, SIGPROF,
     SIGPOLL, SIGSYS,    SIGTRAP, SIGSTKFLT, SIGPWR, SIGSEGV, SIGBUS, SIGFPE,   SIGILL,
     SIGABRT};
 
@@ -104,6 +104,9 @@ void installSignalHandlers() {
   for (int sig : endSignals) install(sig, onEndSignal, 0);
   for (int sig : fatalSignalList) install(sig, onFatalSignal, SA_ONSTACK | SA_RESETHAND);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) install(sig, onFatalSignal, SA_RESETHAND);
+  // A file that reaches the size limit fails the write (EFBIG), which the file layer
+  // reports as a full disk to the error handler, instead of killing the program mid-record.
+  signal(SIGXFSZ, SIG_IGN);
   previousTerminate = std::set_terminate(onTerminate);
   std::atexit(atExit);
 }

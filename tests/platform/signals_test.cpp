@@ -4,8 +4,11 @@
 // own (a death test), as the handlers stay for the whole process.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
@@ -47,12 +50,32 @@ TEST(SignalsDeathTest, EveryFatalSignalRestoresTheDisplayAndKillsTheProgramWithI
 TEST(SignalsDeathTest, EverySignalThatEndsAProcessIsFatalButTheEndSignals) {
   int count = 0;
   const int* fatal = pc::fatalSignals(count);
-  for (int sig : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM,
-                  SIGPROF, SIGPOLL, SIGSYS, SIGTRAP, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+  for (int sig : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGVTALRM, SIGPROF, SIGPOLL, SIGSYS, SIGTRAP, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
     EXPECT_NE(std::find(fatal, fatal + count, sig), fatal + count) << sigabbrev_np(sig);
   }
-  for (int sig : {SIGHUP, SIGINT, SIGTERM, SIGKILL, SIGSTOP, SIGCHLD, SIGWINCH, SIGTSTP, SIGCONT})
+  for (int sig : {SIGHUP, SIGINT, SIGTERM, SIGKILL, SIGSTOP, SIGCHLD, SIGWINCH, SIGTSTP, SIGCONT,
+                  SIGXFSZ})
     EXPECT_EQ(std::find(fatal, fatal + count, sig), fatal + count) << sigabbrev_np(sig);
+}
+
+// A write past the file-size limit is an error the program reports (a full disk), not a
+// death: after the handlers are installed, such a write fails with EFBIG and the program
+// lives on.
+[[noreturn]] void writePastTheFileSizeLimit() {
+  pc::installSignalHandlers();
+  struct rlimit limit {16, 16};
+  setrlimit(RLIMIT_FSIZE, &limit);
+  char path[] = "/tmp/velkora-fsize-XXXXXX";
+  int fd = mkstemp(path);
+  unlink(path);
+  char bytes[64] = {};
+  ssize_t cut = write(fd, bytes, sizeof bytes);   // cut to the limit
+  ssize_t past = write(fd, bytes, sizeof bytes);  // past it
+  _exit(cut == 16 && past < 0 && errno == EFBIG ? 0 : 1);
+}
+
+TEST(SignalsDeathTest, AWritePastTheFileSizeLimitFailsInsteadOfKilling) {
+  EXPECT_EXIT(writePastTheFileSizeLimit(), ::testing::ExitedWithCode(0), "");
 }
 
 // Checks in the child process: a failed one ends it with its line number.

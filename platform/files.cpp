@@ -96,14 +96,6 @@ int errorNumberForErrno(int err) {
 
 namespace {
 
-const char* kindName(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISSOCK(mode)) return "a socket";
-  if (S_ISCHR(mode)) return "a character device";
-  if (S_ISBLK(mode)) return "a block device";
-  return "not a file";
-}
 
 FileRead readFailure(ReadFailure failure, int err, std::string problem) {
   return FileRead{"", failure, err, std::move(problem)};
@@ -111,7 +103,7 @@ FileRead readFailure(ReadFailure failure, int err, std::string problem) {
 
 FileRead notAFile(const std::string& path, mode_t mode) {
   return readFailure(ReadFailure::notAFile, 0,
-                     path + " is " + kindName(mode) + ", not an ordinary file");
+                     path + " is " + fileKindName(mode) + ", not an ordinary file");
 }
 
 FileRead tooLarge(const std::string& path, size_t maxBytes) {

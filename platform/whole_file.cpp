@@ -36,14 +36,6 @@ WholeFileResult failure(const std::string& what, int err) {
   return {WholeFileOutcome::failed, err, what + ": " + std::strerror(err)};
 }
 
-const char* kindName(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISSOCK(mode)) return "a socket";
-  if (S_ISCHR(mode)) return "a character device";
-  if (S_ISBLK(mode)) return "a block device";
-  return "not a file";
-}
 
 // What the write will replace: the file the path finally names, after every link.
 struct Target {
@@ -68,7 +60,7 @@ bool findTarget(const std::string& path, Target& target, WholeFileResult& refusa
     if (!S_ISLNK(target.st.st_mode)) {
       std::string what = target.path == path ? path + " is " : path + " leads to " + target.path + ", ";
       refusal = {WholeFileOutcome::refused, 0,
-                 what + kindName(target.st.st_mode) + ", not an ordinary file; it is left as it is"};
+                 what + fileKindName(target.st.st_mode) + ", not an ordinary file; it is left as it is"};
       return false;
     }
     if (hops == maxLinkHops) {
@@ -128,6 +120,15 @@ void syncFolder(const std::string& folder) {
 }
 
 }  // namespace
+
+const char* fileKindName(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  return "not a file";
+}
 
 WholeFileResult wholeFileTargetCheck(const std::string& path, IfExists ifExists) {
   Target target;

@@ -11,6 +11,8 @@
 // link) is created. A replaced file keeps its permission bits; a new one gets rw-r--r--.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 
@@ -38,5 +40,9 @@ WholeFileResult writeWholeFile(const std::string& path, std::string_view bytes, 
 // What writeWholeFile would answer before it writes (written: it would write), for a
 // program that asks for the bytes first and would rather not ask in vain.
 WholeFileResult wholeFileTargetCheck(const std::string& path, IfExists ifExists);
+
+// What a file type is called in a message ("a folder", "a FIFO", ...), for the files that
+// are refused because they are not ordinary files.
+const char* fileKindName(mode_t mode);
 
 }  // namespace pc

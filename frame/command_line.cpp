@@ -1,5 +1,7 @@
 #include "frame/command_line.h"
 
+#include "platform/escaped_text.h"
+
 #ifndef VELKORA_VERSION
 #error "VELKORA_VERSION is set by the build from the project's version"
 #endif
@@ -46,6 +48,9 @@ std::string usageText() { return usage; }
 
 std::string versionText() { return std::string("velkora ") + VELKORA_VERSION + "\n"; }
 
+// The argument is repeated on the terminal: escaped, so that a pasted escape sequence is
+// shown instead of acted on.
 std::string refusalText(const std::string& argument) {
-  return "velkora: unknown argument '" + argument + "' (velkora --help tells the usage)";
+  return "velkora: unknown argument '" + pc::escapedForTerminal(argument) +
+         "' (velkora --help tells the usage)";
 }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/escaped_text.h"
 #include "platform/terminal/terminal_guard.h"
 #include "platform/terminal/terminal_locale.h"
 
@@ -22,9 +23,10 @@ constexpr int escDelayMillis = 25;
 
 bool sessionRunning = false;
 
+// As the refusals show it: the setting may hold anything, escape sequences too.
 std::string terminalType() {
   const char* type = std::getenv("TERM");
-  return type ? type : "";
+  return escapedForTerminal(type ? type : "");
 }
 
 std::string capability(const char* name) {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # End to end: the terminals velkora refuses and the one that is too small. TERM=dumb cannot
-# place the cursor: one line and exit code 2. In a terminal of 60 x 20 the notice is shown
-# and the keys typed meanwhile (c, Enter, q) do nothing; made 80 x 25, the menu is there and
-# works.
+# place the cursor: one line and exit code 2; an unknown type is named with its escape
+# sequence written out. In a terminal of 60 x 20 the notice is shown and the keys typed
+# meanwhile (c, Enter, q) do nothing; made 80 x 25, the menu is there and works.
 #
 # usage: terminal_in_tmux.sh path/to/velkora      (exit 77: tmux is missing, the test is skipped)
 set -uo pipefail
@@ -27,6 +27,18 @@ if wait_for 10 ended dumb; then
 else
   fail "TERM=dumb: velkora did not end within 10 s"
   show_pane dumb
+fi
+
+# A terminal type holding an escape sequence: the refusal shows it written out; the pane
+# shows no reverse video or cleared screen, and nothing of the sequence acts.
+run_in_pane odd 80 25 env TERM=$'x\e[7mINV' "$velkora"
+if wait_for 10 ended odd; then
+  [[ $(status_of odd) == 2 ]] || fail "TERM with an escape: status $(status_of odd), not 2"
+  pane_has odd 'velkora: the terminal type is unknown (TERM is "x\x1b[7mINV")' ||
+    { fail "TERM with an escape: not shown escaped"; show_pane odd; }
+else
+  fail "TERM with an escape: velkora did not end within 10 s"
+  show_pane odd
 fi
 
 # Too small: the notice, and the keys typed meanwhile act on nothing.

@@ -53,4 +53,23 @@ TEST(CommandLine, TheTextsNameTheProgramItsFolderItsFilesAndItsVersion) {
   EXPECT_EQ(refusalText("--bogus"), "velkora: unknown argument '--bogus' (velkora --help tells the usage)");
 }
 
+// The refused argument is repeated on the terminal: what it holds of escape sequences,
+// controls and bytes that are not UTF-8 is shown written out, never acted on.
+TEST(CommandLine, TheRefusalShowsTheArgumentEscaped) {
+  struct Case {
+    std::string argument;
+    const char* shown;
+  } cases[] = {
+      {"\x1b[2J", "\\x1b[2J"},
+      {"a\nb", "a\\x0ab"},
+      {"\xc2\x9b" "31m", "\\xc2\\x9b31m"},  // the C1 control that starts a sequence
+      {"\xff--x", "\\xff--x"},
+      {"caf\xc3\xa9", "caf\xc3\xa9"},  // a letter beyond ASCII is a letter
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(refusalText(c.argument),
+              std::string("velkora: unknown argument '") + c.shown + "' (velkora --help tells the usage)");
+  }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "platform/cp437.h"
+#include "platform/escaped_text.h"
 #include "platform/dos/image_file.h"
 #include "platform/dos/pc_layout.h"
 
@@ -35,9 +36,12 @@ bool nextCharacter(std::string_view text, size_t& at, char32_t& character) {
   return character >= minimum && character <= 0x10FFFF && !(character >= 0xD800 && character <= 0xDFFF);
 }
 
+// The refused character is repeated on the terminal: one the terminal would act on (a C1
+// control, a direction override) is written out as its bytes.
 std::string characterName(char32_t character) {
-  std::string shown;
-  pc::appendUtf8(shown, character);
+  std::string utf8;
+  pc::appendUtf8(utf8, character);
+  const std::string shown = pc::escapedForTerminal(utf8);
   char code[16];
   std::snprintf(code, sizeof code, "U+%04X", unsigned(character));
   return "\"" + shown + "\" (" + code + ")";

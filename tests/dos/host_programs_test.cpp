@@ -174,6 +174,20 @@ TEST(ShowOfAWrappedChain, ListsTheBlockOnceAndSaysWhereTheChainBreaks) {
       << ran.out;
 }
 
+// The names of marks are the PC's text: shown as the PC shows them, its control codes as
+// their glyphs, so that a name holding an escape sequence does not act on the terminal.
+TEST(ShowOfMarkNames, GivesThemInUtf8WithTheGlyphsOfControlCodes) {
+  const fs::path dir = freshFolder("show_mark_names_cli");
+  makeImage(dir);
+  ASSERT_EQ(shell(dir, "dospc mark good.img \"$(printf 'A\\033[7mB')\"").exitCode, 0);
+  ASSERT_EQ(shell(dir, "dospc mark good.img café").exitCode, 0);
+  const Ran ran = shell(dir, "dospc show good.img");
+  EXPECT_EQ(ran.exitCode, 0) << ran.err;
+  EXPECT_NE(ran.out.find("mark \"A\u2190[7mB\""), std::string::npos) << ran.out;
+  EXPECT_NE(ran.out.find("mark \"café\""), std::string::npos) << ran.out;
+  EXPECT_EQ(ran.out.find('\x1b'), std::string::npos) << ran.out;
+}
+
 // --- command lines that need no image ---
 
 const std::string kBannerLine = "ZOZODOV 2.9a\n";
@@ -272,6 +286,10 @@ TEST(CommandLinesOutsideCodePage437, AreRefusedWithOneLineAndTheImageUntouched) 
       {"NAMÉ€", "(U+20AC)"},
       {"/S $(printf '\\377')", "not UTF-8"},
       {"$(printf 'M\\303')", "not UTF-8"},  // a sequence cut short
+      // Characters a terminal acts on are named written out: the C1 control that starts an
+      // escape sequence, the override that turns the rest of the line around.
+      {"/S " + quoted("\u009b" "2J"), "\"\\xc2\\x9b\" (U+009B), which has no printable character"},
+      {"/S " + quoted("\u202e" "x"), "\"\\xe2\\x80\\xae\" (U+202E), which has no printable character"},
   };
   for (const Row& row : rows)
     for (const char* program : {"release", "flagclr"}) {

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
+#include "platform/cp437.h"
 #include "platform/dos/arena.h"
 #include "platform/dos/ems.h"
 #include "platform/dos/mark_records.h"
@@ -22,12 +24,15 @@ std::string hex(unsigned value, int digits) {
   return text;
 }
 
+// A command tail is the PC's text: it is shown as the PC's screen shows it, in UTF-8 and
+// with the glyphs of the control codes, so that whatever a tail holds (an escape, a name
+// poked into memory) never acts on the host's terminal.
 std::string tailText(const DosPc& pc, uint16_t psp) {
   const uint8_t length = std::min<uint8_t>(peek8(pc.memory, psp, kPspCommandTail), 127);
   const auto bytes = peekBytes(pc.memory, psp, kPspCommandTail + 1, length);
   std::string text(bytes.begin(), bytes.end());
   const size_t first = text.find_first_not_of(" \t");
-  return first == std::string::npos ? "" : text.substr(first);
+  return first == std::string::npos ? "" : pc::cp437ToUtf8(std::string_view(text).substr(first));
 }
 
 // What the owner's segment says it is, by the signatures of mark_records.h.

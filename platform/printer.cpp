@@ -84,13 +84,15 @@ void openPrinter() {
   if (job.fd >= 0) return;
   const std::string& what = platformSettings().printer;
   // O_NONBLOCK: a printer that is off line or full makes the writes wait here, at poll
-  // points, instead of in the kernel.
+  // points, instead of in the kernel. A file may be a FIFO or a device too: the open must
+  // not wait for a reader either.
   if (what.rfind("command:", 0) == 0) {
     startCommand(what.substr(8));
   } else if (what.rfind("device:", 0) == 0) {
     job.fd = ::open(what.c_str() + 7, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   } else if (what.rfind("file:", 0) == 0) {
-    job.fd = ::open(what.c_str() + 5, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    job.fd = ::open(what.c_str() + 5, O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK,
+                    0644);
   }
   if (job.fd < 0) deviceFaultError();
 }

@@ -282,6 +282,20 @@ TEST_F(StalledPrinter, ADeviceWithNoOneBehindItIsADeviceFaultAtOnce) {
   EXPECT_EQ(machine.secondsSinceStart(), start);
 }
 
+// A file printer whose path is a FIFO is a device like any other: with no one reading it,
+// the job is a fault at once instead of an open that waits for a reader for ever; with a
+// reader that takes nothing, a fault after the bound.
+TEST_F(StalledPrinter, AFileThatIsAFifoIsADeviceFaultAndNeverHangs) {
+  pc::platformSettings().printer = "file:" + fifo;
+  double start = machine.secondsSinceStart();
+  EXPECT_EQ(printUntilItFails(), pc::deviceFault);
+  EXPECT_EQ(machine.secondsSinceStart(), start);
+  openTheReader();
+  start = machine.secondsSinceStart();
+  EXPECT_EQ(printUntilItFails(), pc::deviceFault);
+  EXPECT_GE(machine.secondsSinceStart() - start, pc::printerStallSeconds);
+}
+
 // The wait is made of poll points: a trap that leaves the mode ends it, and the job with it.
 TEST_F(StalledPrinter, AKeyTrapLeavesTheWaitAndAbandonsTheJob) {
   openTheReader();

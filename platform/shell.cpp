@@ -2,10 +2,6 @@
 
 #include <string.h>
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
-
 #include "platform/backend.h"
 #include "platform/control.h"
 #include "platform/files.h"
@@ -84,13 +80,8 @@ std::optional<std::vector<std::string>> splitCommandWords(std::string_view line)
   return words;
 }
 
-void copyFile(const std::string& from, const std::string& to) {
-  std::ifstream in(from, std::ios::binary);
-  if (!in) throw DeviceError{fileNotFound};
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) throw DeviceError{mediaError};
-  writeFileAtomically(to, bytes.str());
+void copyFile(const std::string& from, const std::string& to, size_t maxBytes) {
+  writeFileAtomically(to, openForInput(from, maxBytes).data);
 }
 
 }  // namespace pc

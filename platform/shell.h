@@ -3,6 +3,7 @@
 // done directly.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,7 +27,10 @@ std::string programOutcomeText(const std::string& program, int status);
 // left open or the line ends in a lone backslash.
 std::optional<std::vector<std::string>> splitCommandWords(std::string_view line);
 
-// Copies a file; DeviceError 53 when the source is missing, 71, 72 or 61 on the way.
-void copyFile(const std::string& from, const std::string& to);
+// Copies a file whole (through pc::writeFileAtomically). The source is read as
+// pc::openForInput reads, no more than maxBytes (the bound of what it holds, e.g.
+// skedFileMaxBytes): FileError 53 when it is missing, 62 when it is larger or no ordinary
+// file (a device, a FIFO), 72 on a read error; the write's DeviceError as that function's.
+void copyFile(const std::string& from, const std::string& to, size_t maxBytes);
 
 }  // namespace pc

@@ -18,6 +18,7 @@
 #include "file_test_folder.h"
 #include "platform/control.h"
 #include "platform/files.h"
+#include "platform/shell.h"
 #include "platform/whole_file.h"
 
 namespace {
@@ -323,6 +324,42 @@ TEST(BoundedReader, AFileThatMayNotBeReadIsAccessDenied) {
     return 0;
   });
   EXPECT_EQ(number, pc::accessDenied);
+}
+
+// The sked file's copy reads its source as the sked reader does: no more than the bound,
+// and a source that is no ordinary file (an endless device, a FIFO) is refused at once, the
+// copy left unmade.
+TEST(CopyFile, ReadsItsSourceUpToTheBoundAndRefusesWhatIsNoFile) {
+  const size_t bound = pc::skedFileMaxBytes;
+  const ReadCase cases[] = {
+      {"an ordinary file", [](const FileTestFolder& f) { putBytes(f.file("MS_SKED"), oldBytes); },
+       0, ""},
+      {"one byte beyond the bound",
+       [&](const FileTestFolder& f) { putBytes(f.file("MS_SKED"), std::string(bound + 1, 'x')); },
+       62, "is larger than"},
+      {"a link to an endless device",
+       [](const FileTestFolder& f) { fs::create_symlink("/dev/zero", f.file("MS_SKED")); }, 62,
+       "is a character device"},
+      {"a FIFO without a writer",
+       [](const FileTestFolder& f) { ASSERT_EQ(::mkfifo(f.file("MS_SKED").c_str(), 0644), 0); },
+       62, "is a FIFO"},
+      {"missing", [](auto&) {}, 53, "is not there"},
+  };
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileTestFolder folder;
+    c.prepare(folder);
+    const std::string copy = folder.file("MS_SKED.BAK");
+    try {
+      pc::copyFile(folder.file("MS_SKED"), copy, bound);
+      EXPECT_EQ(c.number, 0);
+      EXPECT_EQ(bytesOf(copy), bytesOf(folder.file("MS_SKED")));
+    } catch (const pc::FileError& e) {
+      EXPECT_EQ(e.number, c.number) << e.problem;
+      EXPECT_NE(e.problem.find(c.problemPart), std::string::npos) << e.problem;
+      EXPECT_FALSE(fs::exists(copy));
+    }
+  }
 }
 
 struct NameCase {

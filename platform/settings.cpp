@@ -18,11 +18,24 @@ std::string trim(const std::string& s) {
   return s.substr(a, b - a + 1);
 }
 
+// At most this much of a key or a value is repeated in a message, so that a very long line
+// of the file gives a message that is still a line of the terminal.
+constexpr size_t shownTextBytes = 40;
+
+// The start of a key or a value for a message: cut between characters, never inside one.
+std::string shown(const std::string& text) {
+  if (text.size() <= shownTextBytes) return text;
+  size_t cut = shownTextBytes;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut) + "...";
+}
+
 // The key and the value in the message came from the file: they are shown escaped, never
 // sent to the terminal as they are.
 [[noreturn]] void bad(const std::string& file, int line, const std::string& key,
                       const std::string& why) {
-  throw SettingsError(escapedForTerminal(file + ":" + std::to_string(line) + ": " + key + ": " + why));
+  throw SettingsError(
+      escapedForTerminal(file + ":" + std::to_string(line) + ": " + shown(key) + ": " + why));
 }
 
 bool hasPrefix(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
@@ -44,11 +57,11 @@ void apply(PlatformSettings& s, const std::string& key, const std::string& value
            const std::string& file, int line) {
   if (key == "display") {
     if (value != "auto" && value != "terminal" && value != "window")
-      bad(file, line, key, "must be auto, terminal or window, not \"" + value + "\"");
+      bad(file, line, key, "must be auto, terminal or window, not \"" + shown(value) + "\"");
     s.display = value;
   } else if (key == "com1" || key == "com2") {
     if (!validPortDevice(value))
-      bad(file, line, key, "must be none, serial:DEVICE or trace:FILE, not \"" + value + "\"");
+      bad(file, line, key, "must be none, serial:DEVICE or trace:FILE, not \"" + shown(value) + "\"");
     (key == "com1" ? s.com1 : s.com2) = value;
   } else if (key == "editor") {
     if (value.empty()) bad(file, line, key, "names no program");
@@ -56,7 +69,7 @@ void apply(PlatformSettings& s, const std::string& key, const std::string& value
   } else if (key == "printer") {
     if (!validPrinter(value))
       bad(file, line, key,
-          "must be command:PROGRAM, device:DEVICE or file:PATH, not \"" + value + "\"");
+          "must be command:PROGRAM, device:DEVICE or file:PATH, not \"" + shown(value) + "\"");
     s.printer = value;
   } else if (key == "drive_a") {
     if (value.empty()) bad(file, line, key, "names no folder");
@@ -66,15 +79,15 @@ void apply(PlatformSettings& s, const std::string& key, const std::string& value
     auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), rate);
     if (ec != std::errc() || end != value.data() + value.size() || !(rate >= 1000 && rate <= 1e8))
       bad(file, line, key, "must be a number of counts per second from 1000 to 100000000, not \"" +
-                               value + "\"");
+                               shown(value) + "\"");
     s.countRate = rate;
   } else if (key == "clock") {
     if (value != "utc" && value != "local")
-      bad(file, line, key, "must be utc or local, not \"" + value + "\"");
+      bad(file, line, key, "must be utc or local, not \"" + shown(value) + "\"");
     s.clock = value;
   } else if (key == "realtime") {
     if (value != "on" && value != "off")
-      bad(file, line, key, "must be on or off, not \"" + value + "\"");
+      bad(file, line, key, "must be on or off, not \"" + shown(value) + "\"");
     s.realtime = value == "on";
   } else {
     bad(file, line, key, "is not a setting (display, com1, com2, editor, printer, drive_a, "

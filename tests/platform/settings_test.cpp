@@ -62,6 +62,12 @@ TEST(PlatformSettings, BadValuesNameTheFileLineAndKey) {
   }
 }
 
+std::string repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
 // A message repeats bytes of the file: they reach the terminal escaped, so a value that is an
 // escape sequence cannot clear the screen or recolour the shell. A key is set once.
 TEST(PlatformSettings, MessagesShowTheFilesBytesEscapedAndARepeatedKeyIsRefused) {
@@ -88,6 +94,14 @@ TEST(PlatformSettings, MessagesShowTheFilesBytesEscapedAndARepeatedKeyIsRefused)
        "velkora.conf:3: clock: is set twice (first on line 1)"},
       {"a repeated key with the same value", "editor = vi\neditor = vi\n",
        "velkora.conf:2: editor: is set twice (first on line 1)"},
+      // A very long line is cut, so the message stays a line of the terminal; a character is
+      // never cut in two.
+      {"a very long value", "clock = " + std::string(60000, 'u') + "\n",
+       "velkora.conf:1: clock: must be utc or local, not \"" + std::string(40, 'u') + "...\""},
+      {"a very long line without =", std::string(60000, 'k') + "\n",
+       "velkora.conf:1: " + std::string(40, 'k') + "...: expected key = value"},
+      {"a long value of letters beyond ASCII", "clock = a" + repeated("\xC3\xA9", 100) + "\n",
+       "velkora.conf:1: clock: must be utc or local, not \"a" + repeated("\xC3\xA9", 19) + "...\""},
   };
   for (const Case& c : cases) {
     try {

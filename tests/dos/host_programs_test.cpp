@@ -389,7 +389,7 @@ TEST(ImagesThatAreNoOrdinaryFile, AreRefusedBeforeAnythingRunsAndLeftAsTheyWere)
 
 // --- dospc's own arguments ---
 
-TEST(DospcArguments, RefuseAProgramWithoutANameAndTakeTheMachineTypeInEitherCase) {
+TEST(DospcArguments, RefuseAProgramWithoutANameOrAFileMarkBeyondAsciiAndTakeTheMachineTypeInEitherCase) {
   const fs::path dir = freshFolder("dospc_arguments_cli");
   makeImage(dir);
   const std::string image = fileText(dir / "good.img");
@@ -399,6 +399,15 @@ TEST(DospcArguments, RefuseAProgramWithoutANameAndTakeTheMachineTypeInEitherCase
     EXPECT_TRUE(isOneLine(ran.err)) << name << ": " << ran.err;
   }
   EXPECT_EQ(fileText(dir / "good.img"), image);
+
+  // A file mark's name is a DOS file name and a host file name at once: letters beyond ASCII
+  // would be UTF-8 in the mark and code page 437 on release's command line, a mark that no
+  // command line could name. It is refused.
+  const Ran nonAscii = shell(dir, "dospc filemark good.img café.dat");
+  EXPECT_EQ(nonAscii.exitCode, 1);
+  EXPECT_TRUE(isOneLine(nonAscii.err)) << nonAscii.err;
+  EXPECT_EQ(fileText(dir / "good.img"), image);
+  EXPECT_TRUE(fs::is_empty(dir / "good_c"));
 
   for (const char* type : {"I", "i", "N", "n"}) {
     const std::string file = std::string("type-") + type + ".img";

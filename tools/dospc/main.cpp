@@ -96,6 +96,16 @@ std::string dosText(const std::string& text) {
   return converted;
 }
 
+// A file mark's name is a DOS file name and, on drive C:, a host file name: it stays ASCII,
+// as the same letters beyond it would be UTF-8 in the mark and code page 437 on release's
+// command line, which could then never name it.
+std::string fileMarkName(const std::string& name) {
+  for (char c : name)
+    if (static_cast<unsigned char>(c) >= 0x80)
+      failWith("a file mark's name holds only ASCII letters, digits and marks");
+  return name;
+}
+
 void checkInstalled(const Installed& installed) {
   if (installed.psp == 0) failWith(installed.error);
 }
@@ -244,7 +254,7 @@ const std::map<std::string, std::function<int(DosPc&, Args&)>> kChangingCommands
      }},
     {"filemark",
      [](DosPc& pc, Args& args) {
-       const Installed installed = installFileMark(pc, args.next("file name"));
+       const Installed installed = installFileMark(pc, fileMarkName(args.next("file name")));
        checkInstalled(installed);
        printInstalled("file mark", installed.psp);
        return 0;

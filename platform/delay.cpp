@@ -49,7 +49,9 @@ void waitForDeadline(long double deadline) {
     }
     long double sleepable = left - std::max(bound, preciseStretchMicros);
     if (sleepable > 0) {
-      b.idle(std::min<int64_t>(pollSliceMicros, int64_t(std::ceil((double)sleepable))));
+      // Bounded before it becomes a whole number: a wait of centuries (a huge calibration,
+      // an infinite length) does not fit one.
+      b.idle(int64_t(std::ceil(std::min<long double>(pollSliceMicros, sleepable))));
       continue;
     }
     b.pass(int64_t(std::ceil((double)left)));
@@ -59,7 +61,7 @@ void waitForDeadline(long double deadline) {
 }  // namespace
 
 double countsToMicros(double counts) {
-  if (counts < 0) return 0;
+  if (!(counts >= 0)) return 0;  // also a length that is no number (0 times infinity)
   return (std::floor(counts) + 1) * 1e6 / ratePerSecond;
 }
 

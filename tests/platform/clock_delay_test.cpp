@@ -1,10 +1,20 @@
 // The program's clock with its local offset, and delays in counts on deadlines.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
 #include "platform/backend.h"
 #include "platform/clock.h"
+#include "platform/control.h"
 #include "platform/delay.h"
 #include "platform/headless/headless.h"
+#include "platform/keys.h"
+#include "platform/keytraps.h"
 
 namespace {
 
@@ -64,6 +74,64 @@ TEST_F(ClockAndDelay, CountRateScalesDelays) {
   int64_t start = machine.nowMicros();
   pc::delayCounts(999);
   EXPECT_EQ(machine.nowMicros() - start, 1'000'000);
+}
+
+// A machine that refuses a wait of no time: asked for none, a real back end would spin a
+// core and the virtual clock would stand still for ever.
+class MachineThatWaitsOnlyForTime : public pc::HeadlessBackend {
+ public:
+  void pass(int64_t micros) override {
+    if (micros <= 0) throw std::logic_error("pass(" + std::to_string(micros) + ")");
+    HeadlessBackend::pass(micros);
+  }
+  void idle(int64_t micros) override {
+    if (micros <= 0) throw std::logic_error("idle(" + std::to_string(micros) + ")");
+    HeadlessBackend::idle(micros);
+  }
+};
+
+void leaveTheWait() { throw pc::EndProgram{0}; }
+
+struct EndlessWait {
+  const char* what;
+  std::function<void()> wait;
+};
+
+// A calibration of setup.par may be as large as a single holds (a typo of 1E30), and a
+// speed of 0 makes a length infinite: the wait then lasts for ever, sleeping slice by slice
+// and polling, so a key trap still ends it.
+TEST(EndlessWaits, SleepAndPollUntilATrapEndsThem) {
+  const double largestUnit = 97500.0 * std::numeric_limits<float>::max() / 10.5;
+  const double forever = std::numeric_limits<double>::infinity();
+  const EndlessWait table[] = {
+      {"a delay of the largest unit", [=] { pc::delayCounts(largestUnit); }},
+      {"an infinite delay", [=] { pc::delayCounts(forever); }},
+      {"a sleep of 1e30 seconds", [] { pc::sleepSeconds(1e30); }},
+      {"an infinite sleep", [=] { pc::sleepSeconds(forever); }},
+      {"a wait for the end of time", [] { pc::waitUntilMicros(std::numeric_limits<int64_t>::max()); }},
+  };
+  for (const EndlessWait& c : table) {
+    MachineThatWaitsOnlyForTime machine;
+    pc::useBackend(&machine);
+    pc::resetKeyTraps();
+    pc::onKeyTrap(1, leaveTheWait);
+    pc::setKeyTrap(1, pc::TrapState::on);
+    machine.keyAt(0.01, pc::keyFunction(1));
+    EXPECT_THROW(c.wait(), pc::EndProgram) << c.what;
+    EXPECT_NEAR(machine.secondsSinceStart(), 0.01, 0.002) << c.what;
+    pc::resetKeyTraps();
+    pc::useBackend(nullptr);
+  }
+}
+
+// A length that is not a number (0 times infinity) is no delay at all.
+TEST(EndlessWaits, ADelayOfNoNumberIsNone) {
+  MachineThatWaitsOnlyForTime machine;
+  pc::useBackend(&machine);
+  EXPECT_NO_THROW(pc::delayCounts(std::nan("")));
+  EXPECT_EQ(machine.secondsSinceStart(), 0);
+  EXPECT_EQ(pc::countsToMicros(std::nan("")), 0);
+  pc::useBackend(nullptr);
 }
 
 }  // namespace

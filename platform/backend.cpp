@@ -103,6 +103,7 @@ void useBackend(Backend* b) {
   keysCost = keysGuess;
   trapsCost = trapsGuess;
   resetDelayChain();
+  if (b) putTheKeyUpBeforeStops();
 }
 
 // The running mode ends when the display has gone or an end signal asks for it; the

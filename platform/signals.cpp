@@ -38,6 +38,12 @@ alignas(16) char alternateStack[64 * 1024];
 
 struct sigaction previousInt {}, previousQuit {};
 
+// The signals that stop the process by default (SIGSTOP cannot be caught), and what handled
+// each before the key was put first: the default, or a display's own (curses gives the
+// terminal back on SIGTSTP, stops, and takes it again on SIGCONT).
+constexpr std::array<int, 3> stopSignals = {SIGTSTP, SIGTTIN, SIGTTOU};
+std::array<struct sigaction, 3> stopHandlingBefore{};
+
 // Async-signal-safe calls only.
 void onEndSignal(int sig) {
   int savedErrno = errno;
@@ -59,6 +65,43 @@ void onFatalSignal(int sig) {
   sigaddset(&only, sig);
   sigprocmask(SIG_UNBLOCK, &only, nullptr);
   raise(sig);
+}
+
+// Stops as the default does, and afterwards takes the signal again.
+void stopByDefault(int sig) {
+  struct sigaction byDefault {}, mine {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  sigaction(sig, &byDefault, &mine);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(sig);  // the process stands here until SIGCONT
+  sigaction(sig, &mine, nullptr);
+}
+
+// Async-signal-safe calls only, and then what handled the stop before. A stop may last for
+// ever, and nothing keys while it lasts: the key goes up first. After SIGCONT the keying
+// goes on with its next edge; the delay chain starts again from then.
+void onStopSignal(int sig, siginfo_t* info, void* context) {
+  int savedErrno = errno;
+  dropKeyingLinesFromSignal();
+  for (size_t i = 0; i < stopSignals.size(); ++i) {
+    if (stopSignals[i] != sig) continue;
+    const struct sigaction& before = stopHandlingBefore[i];
+    if (before.sa_flags & SA_SIGINFO)
+      before.sa_sigaction(sig, info, context);
+    else if (before.sa_handler == SIG_DFL)
+      stopByDefault(sig);
+    else if (before.sa_handler != SIG_IGN)
+      before.sa_handler(sig);
+  }
+  errno = savedErrno;
+}
+
+bool isOnStopSignal(const struct sigaction& sa) {
+  return (sa.sa_flags & SA_SIGINFO) && sa.sa_sigaction == onStopSignal;
 }
 
 void install(int sig, void (*handler)(int), int flags) {
@@ -109,6 +152,24 @@ void installSignalHandlers() {
   signal(SIGXFSZ, SIG_IGN);
   previousTerminate = std::set_terminate(onTerminate);
   std::atexit(atExit);
+}
+
+void putTheKeyUpBeforeStops() {
+  if (!installed) return;
+  for (size_t i = 0; i < stopSignals.size(); ++i) {
+    struct sigaction now {};
+    sigaction(stopSignals[i], nullptr, &now);
+    // An ignored stop does not stop; and ours stays as it is.
+    if ((!(now.sa_flags & SA_SIGINFO) && now.sa_handler == SIG_IGN) || isOnStopSignal(now)) continue;
+    struct sigaction mine {};
+    mine.sa_sigaction = onStopSignal;
+    sigemptyset(&mine.sa_mask);
+    mine.sa_flags = SA_SIGINFO | SA_RESTART;
+    withSignalsBlocked([&] {
+      stopHandlingBefore[i] = now;
+      sigaction(stopSignals[i], &mine, nullptr);
+    });
+  }
 }
 
 int endSignal() { return firstEndSignal; }

@@ -12,6 +12,11 @@
 // same signal, so the shell sees how it ended. SIGKILL cannot be caught: the serial port's
 // HUPCL drops the lines then.
 //
+// SIGTSTP, SIGTTIN and SIGTTOU (kill -TSTP, a job in the background that touches the
+// terminal) drop the keying lines before the process stops, as a stop may last for ever;
+// then whatever handled them before (the default stop, or curses, which gives the terminal
+// back and takes it again on SIGCONT) runs. SIGSTOP cannot be caught.
+//
 // Who calls what: main() installs the handlers before the display starts; a back end
 // registers its restores (the terminal turns a typed Ctrl+C into requestEnd(SIGINT)); every
 // poll point ends the running mode while endRequestPending() or hangupReceived() holds
@@ -23,6 +28,10 @@ namespace pc {
 // Installs the handlers for the whole run (main(), before the display starts, so that
 // curses leaves SIGINT and SIGTERM to them).
 void installSignalHandlers();
+// A back end is in place (useBackend(), backend.h): once the handlers are installed, the
+// stop signals drop the keying lines first and then go on to what the display set up for
+// them. Done after the display starts, so that curses still sets up its own.
+void putTheKeyUpBeforeStops();
 
 // The end signals.
 int endSignal();            // the first end signal that came, 0 while none has

@@ -63,4 +63,21 @@ for case in TERM:143 QUIT:131; do
   fi
 done
 
+# A stop (kill -TSTP) puts the key up before anything else; curses's own stop handling runs
+# after it. In a pane no shell controls the stop itself is discarded by the kernel (an
+# orphaned process group), so the driver goes on and ends on SIGTERM as before.
+name=keyed-tstp
+run_in_pane "$name" 80 25 "$driver" "$station/$name.trace"
+if wait_for 10 pane_has "$name" "keyed down"; then
+  pid=$(program_pid "$name")
+  kill -TSTP "$pid"
+  key_up() { last_trace_line "$name" | grep -qE '^[0-9]+ COM1 DTR=0 RTS=0$'; }
+  wait_for 5 key_up || fail "after SIGTSTP the keying trace ends in \"$(last_trace_line "$name")\", not the key up"
+  ps -o stat= -p "$pid"
+  expect_end "$name" TERM 143
+else
+  fail "the keying driver did not key"
+  show_pane "$name"
+fi
+
 finish signals_in_tmux "SIGTERM ends through the abort routine; fatal signals restore the terminal; the key goes up"

@@ -6,14 +6,21 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "platform/backend.h"
+#include "platform/headless/headless.h"
+#include "platform/keying.h"
 #include "platform/signals.h"
 
 namespace {
@@ -133,6 +140,71 @@ TEST(SignalsDeathTest, WhileAProgramRunsInTheForegroundItsInterruptsAreIgnoredHe
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(interruptsBelongToTheForegroundProgram(), ::testing::KilledBySignal(SIGQUIT),
               "display restored");
+}
+
+// A stop (kill -TSTP, a job in the background that touches the terminal) may last for
+// ever: the key goes up before the program stops. A display's own handling of SIGTSTP
+// (curses gives the terminal back and takes it again) still runs, and after SIGCONT the
+// program goes on and keys again.
+volatile sig_atomic_t displayHandledTheStop = 0;
+void stopAsADisplayDoes(int sig) {
+  struct sigaction byDefault {}, mine {};
+  byDefault.sa_handler = SIG_DFL;
+  sigaction(sig, &byDefault, &mine);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  kill(getpid(), sig);
+  sigaction(sig, &mine, nullptr);
+  displayHandledTheStop = 1;
+}
+
+std::string lastLineOf(const std::string& path) {
+  std::ifstream in(path);
+  std::string line, last;
+  while (std::getline(in, line)) last = line;
+  return last;
+}
+
+struct Stop {
+  int sig;
+  bool displayHandlesIt;
+};
+
+[[noreturn]] void keyDownAndStop(const Stop& c, const std::string& trace) {
+  setpgid(0, 0);  // a group of its own, whose parent is outside it: a stop is not discarded
+  pc::installSignalHandlers();
+  if (c.displayHandlesIt) signal(c.sig, stopAsADisplayDoes);
+  pc::HeadlessBackend machine;
+  pc::useBackend(&machine);  // a display is in place
+  pc::openKeyingPorts("trace:" + trace, "none");
+  pc::portOut(pc::com1ModemControl, 3);
+  raise(c.sig);
+  pc::portOut(pc::com1ModemControl, 3);  // going on after SIGCONT
+  pc::closeKeyingPorts();
+  _exit(displayHandledTheStop == (c.displayHandlesIt ? 1 : 0) ? 0 : 1);
+}
+
+TEST(Signals, TheKeyGoesUpBeforeTheProgramStops) {
+  for (Stop c : {Stop{SIGTSTP, false}, Stop{SIGTSTP, true}, Stop{SIGTTIN, false}, Stop{SIGTTOU, false}}) {
+    std::string what = std::string(sigabbrev_np(c.sig)) + (c.displayHandlesIt ? " with the display's handler" : "");
+    std::string trace = std::filesystem::temp_directory_path() /
+                        ("velkora-stop-" + std::to_string(getpid()) + "-" + sigabbrev_np(c.sig));
+    std::remove(trace.c_str());
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) keyDownAndStop(c, trace);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, WUNTRACED), child) << what;
+    ASSERT_TRUE(WIFSTOPPED(status)) << what << ": status " << status;
+    EXPECT_NE(lastLineOf(trace).find(" COM1 DTR=0 RTS=0"), std::string::npos)
+        << what << ": stopped with the trace at \"" << lastLineOf(trace) << "\"";
+    kill(child, SIGCONT);
+    ASSERT_EQ(waitpid(child, &status, 0), child) << what;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what << ": status " << status;
+    std::remove(trace.c_str());
+  }
 }
 
 }  // namespace

@@ -40,6 +40,9 @@ std::string pendingFault;
 int realModemLineCall(int fd, unsigned long request, int* lines) { return ioctl(fd, request, lines); }
 ModemLineCall modemLineCall = realModemLineCall;
 
+long realTraceWrite(int fd, const char* bytes, unsigned long length) { return ::write(fd, bytes, length); }
+TraceWriteCall traceWrite = realTraceWrite;
+
 constexpr int bothLines = TIOCM_DTR | TIOCM_RTS;
 
 // errno of the first call that failed, 0 when the lines are as asked.
@@ -53,9 +56,9 @@ int setSerialLines(const KeyingPort& p, uint8_t value) {
 }
 
 // Writes all bytes with write(2) (also from a signal handler); errno of a failure, or 0.
-int writeAll(int fd, const char* bytes, size_t length) {
+int writeAll(int fd, const char* bytes, size_t length, TraceWriteCall write = realTraceWrite) {
   while (length > 0) {
-    ssize_t n = ::write(fd, bytes, length);
+    ssize_t n = write(fd, bytes, length);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return errno;
     if (n == 0) return EIO;
@@ -125,8 +128,11 @@ void writeLines(KeyingPort& p, uint8_t value) {
       err = setSerialLines(p, value);
       break;
     case KeyingPort::trace: {
+      // The lines count as written before the line is: a fatal signal that comes as the
+      // write returns finds the key down and writes it going up.
+      p.lines = value;
       char line[64];
-      err = writeAll(p.fd, line, traceLine(line, clockMicros(), p.comNumber, value));
+      err = writeAll(p.fd, line, traceLine(line, clockMicros(), p.comNumber, value), traceWrite);
       break;
     }
     case KeyingPort::memory:
@@ -269,5 +275,7 @@ void dropKeyingLinesFromSignal() {
 std::vector<KeyingEvent>& keyingTrace() { return memoryTrace; }
 
 void useModemLineCall(ModemLineCall call) { modemLineCall = call ? call : realModemLineCall; }
+
+void useTraceWriteCall(TraceWriteCall call) { traceWrite = call ? call : realTraceWrite; }
 
 }  // namespace pc

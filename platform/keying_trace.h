@@ -23,4 +23,10 @@ std::vector<KeyingEvent>& keyingTrace();
 using ModemLineCall = int (*)(int fd, unsigned long request, int* lines);
 void useModemLineCall(ModemLineCall call);
 
+// The write(2) a trace file's lines are written with by the program (the signal handlers
+// write with write(2) itself): tests put one in its place to see what a signal that comes
+// right after a write finds. nullptr puts the real one back.
+using TraceWriteCall = long (*)(int fd, const char* bytes, unsigned long length);
+void useTraceWriteCall(TraceWriteCall call);
+
 }  // namespace pc

@@ -163,7 +163,7 @@ void putTheKeyUpBeforeStops() {
     if ((!(now.sa_flags & SA_SIGINFO) && now.sa_handler == SIG_IGN) || isOnStopSignal(now)) continue;
     struct sigaction mine {};
     mine.sa_sigaction = onStopSignal;
-    sigemptyset(&mine.sa_mask);
+    sigfillset(&mine.sa_mask);  // an end signal's drop does not run in the middle of this one
     mine.sa_flags = SA_SIGINFO | SA_RESTART;
     withSignalsBlocked([&] {
       stopHandlingBefore[i] = now;

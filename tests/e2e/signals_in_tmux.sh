@@ -73,7 +73,6 @@ if wait_for 10 pane_has "$name" "keyed down"; then
   kill -TSTP "$pid"
   key_up() { last_trace_line "$name" | grep -qE '^[0-9]+ COM1 DTR=0 RTS=0$'; }
   wait_for 5 key_up || fail "after SIGTSTP the keying trace ends in \"$(last_trace_line "$name")\", not the key up"
-  ps -o stat= -p "$pid"
   expect_end "$name" TERM 143
 else
   fail "the keying driver did not key"

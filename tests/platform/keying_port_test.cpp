@@ -75,6 +75,7 @@ class KeyingPort : public ::testing::Test {
   void TearDown() override {
     pc::closeKeyingPorts();
     pc::useModemLineCall(nullptr);
+    pc::useTraceWriteCall(nullptr);
     pc::takeKeyingFaultText();
     pc::resetClockOffset();
     pc::useBackend(nullptr);
@@ -223,6 +224,39 @@ TEST_F(KeyingPort, TheKeyGoingUpFromASignalIsTracedOnTheProgramsClock) {
   int64_t expected = int64_t(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000 + shift;
   int64_t written = std::atoll(lines[2].c_str());
   EXPECT_NEAR(double(written - expected), 0, 1e6) << lines[2];
+  std::remove(path.c_str());
+}
+
+// A fatal signal may come just as the write of a key-down line returns: its handler finds
+// the key down and writes it going up, so the trace of a killed program never ends keyed.
+long writeThenSignal(int fd, const char* bytes, unsigned long length) {
+  long n = ::write(fd, bytes, length);
+  pc::dropKeyingLinesFromSignal();  // the handler, as the write returns
+  return n;
+}
+
+TEST_F(KeyingPort, ASignalAsTheKeyGoesDownFindsItDown) {
+  std::string path = scratch("trace-race");
+  std::remove(path.c_str());
+  auto lastLine = [&path] {
+    std::string text = fileText(path);
+    size_t end = text.rfind('\n');
+    size_t start = end == 0 || end == std::string::npos ? 0 : text.rfind('\n', end - 1) + 1;
+    return text.substr(start, end - start);
+  };
+  pc::openKeyingPorts("trace:" + path, "none");
+  pc::useTraceWriteCall(writeThenSignal);
+  pc::portOut(pc::com1ModemControl, 3);
+  pc::useTraceWriteCall(nullptr);
+  EXPECT_NE(fileText(path).find(" COM1 DTR=1 RTS=1\n"), std::string::npos) << fileText(path);
+  EXPECT_NE(lastLine().find(" COM1 DTR=0 RTS=0"), std::string::npos) << "the trace ends keyed:\n"
+                                                                      << fileText(path);
+  // After an end signal's handler the program goes on and keeps the key down a moment:
+  // the way out drops it, and the trace ends with the key up.
+  pc::portOut(pc::com1ModemControl, 3);
+  pc::dropKeyingLines();
+  EXPECT_NE(lastLine().find(" COM1 DTR=0 RTS=0"), std::string::npos) << fileText(path);
+  pc::closeKeyingPorts();
   std::remove(path.c_str());
 }
 

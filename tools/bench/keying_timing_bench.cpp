@@ -8,8 +8,9 @@
 // Per speed it prints the median over the runs of: the edge error against the deadline
 // of the delay before it (p50, p99, max), the edges more than 100 us late, the shortest
 // mark and space and the longest element as a fraction of their nominal length, the drift
-// of the whole run, and the processor share of the keying thread; with and without
-// real-time scheduling (realtime.h), optionally with the other cores kept busy.
+// of the whole run (from where its first element was due), and the processor share of the
+// keying thread; with and without real-time scheduling (realtime.h), optionally with the
+// other cores kept busy.
 //
 // usage: keying_timing_bench [--seconds S] [--runs N] [--speeds 1000,3000,6000,9999]
 //          [--realtime off|on|both] [--load THREADS] [--present curses|busy:US|none]
@@ -177,6 +178,10 @@ Figures keyOneRun(BenchBackend& b, int lpm, const Options& o) {
   pc::KeyedStretch stretch;
   b.presentMicros = 0;
   b.presents = 0;
+  // A lead-in with the key up, not measured: the first element measured chains onto it,
+  // not onto the last deadline of the run before, which it would otherwise catch up on.
+  pc::delayCounts(3 * unit);
+  const long double origin = pc::lastDelayDeadline();  // where the first element is due to start
   double cpuStart = threadCpuSeconds();
   int64_t start = pc::steadyMicros();
   int letter = 0;
@@ -218,7 +223,7 @@ Figures keyOneRun(BenchBackend& b, int lpm, const Options& o) {
   f.shortestMark = shortestMark;
   f.shortestSpace = shortestSpace;
   f.longest = longest;
-  f.driftMs = (double(end - elements.front().startedAt) - nominalSum) / 1000;
+  f.driftMs = double((long double)end - origin - nominalSum) / 1000;
   f.cpuPercent = 100 * cpu / ((end - start) / 1e6);
   f.presentMicros = b.presents ? double(b.presentMicros) / b.presents : 0;
   return f;

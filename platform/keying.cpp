@@ -16,6 +16,7 @@
 #include "platform/escaped_text.h"
 #include "platform/keying_trace.h"
 #include "platform/realtime.h"
+#include "platform/signals.h"
 
 namespace pc {
 
@@ -115,6 +116,9 @@ size_t traceLine(char (&line)[64], int64_t micros, int comNumber, uint8_t lines)
 
 void writeLines(KeyingPort& p, uint8_t value) {
   value &= 3;
+  // Once an end signal has come the program is leaving: its handler has dropped the lines,
+  // and nothing keys them again on the way to the abort routine.
+  if (endSignal() != 0) value = 0;
   if (p.failed) {
     if (value == 0) return;
     pendingFault = p.failure;
@@ -141,6 +145,8 @@ void writeLines(KeyingPort& p, uint8_t value) {
   }
   if (err != 0) deviceFailed(p, err);
   p.lines = value;
+  // A signal that came between the check above and the write found the key still up.
+  if (value != 0 && endSignal() != 0) writeLines(p, 0);
 }
 
 [[noreturn]] void refusePort(int comNumber, const std::string& what, const std::string& reason) {

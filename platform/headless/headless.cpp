@@ -26,7 +26,10 @@ void HeadlessBackend::setClock(const std::string& mmddyyyy, const std::string& h
   int mo = 1, d = 1, y = 2000, h = 0, mi = 0, s = 0;
   std::sscanf(mmddyyyy.c_str(), "%d-%d-%d", &mo, &d, &y);
   std::sscanf(hhmmss.c_str(), "%d:%d:%d", &h, &mi, &s);
+  // Setting the date and time moves the wall clock only; the monotonic clock runs on.
+  const int64_t monotonic = monotonicShift_ == unset ? upAtStartMicros : monotonicMicros();
   now_ = (daysFromCivil(y, mo, d) * 86400 + h * 3600 + mi * 60 + s) * int64_t(1'000'000);
+  monotonicShift_ = monotonic - now_;
   start_ = now_;
   lastProgressMicros_ = now_;
   wallStepMicros_ = 0;

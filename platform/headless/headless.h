@@ -8,8 +8,9 @@
 // script has run out, or a trigger has not come for idleLimit virtual seconds, the next
 // poll throws ScriptEnded, so a scenario never hangs.
 //
-// The machine's monotonic clock is the virtual clock; its wall clock is the same unless a
-// test steps it (as NTP or an operator would). For timing scenarios a test can make time
+// The machine's monotonic clock runs with the virtual clock, counted from the machine's
+// start; its wall clock is the date and time set, and runs with it unless a test steps it
+// (as NTP or an operator would). For timing scenarios a test can make time
 // pass where a real machine loses it: a present() that costs virtual time, a wait that
 // wakes up late, work that takes time.
 #pragma once
@@ -68,7 +69,7 @@ class HeadlessBackend : public Backend {
   bool pollKey(KeyEvent& key) override;
   bool closed() override { return closed_; }
   int64_t nowMicros() override { return now_ + wallStepMicros_; }
-  int64_t monotonicMicros() override { return now_; }
+  int64_t monotonicMicros() override { return now_ + monotonicShift_; }
   void pass(int64_t micros) override;
   void idle(int64_t micros) override { advance(micros); }
   void tone(double frequencyHz) override;
@@ -101,6 +102,12 @@ class HeadlessBackend : public Backend {
   size_t next_ = 0;
   int64_t start_ = 0;
   int64_t now_ = 0;
+  // The monotonic clock counts from the machine's start, as a real one does (the machine has
+  // been up an hour when it is made), far from the wall clock's 1970: code that mixes
+  // the two clocks up is off by decades in every test.
+  static constexpr int64_t upAtStartMicros = 3'600'000'000;
+  static constexpr int64_t unset = INT64_MIN;
+  int64_t monotonicShift_ = unset;  // monotonic minus virtual time
   int64_t lastProgressMicros_ = 0;
   int64_t idleLimitMicros_ = 600'000'000;
   int64_t wallStepMicros_ = 0;

@@ -24,6 +24,7 @@
 #include "platform/headless/headless.h"
 #include "platform/keying.h"
 #include "platform/keying_trace.h"
+#include "platform/signals.h"
 
 namespace {
 
@@ -258,6 +259,27 @@ TEST_F(KeyingPort, ASignalAsTheKeyGoesDownFindsItDown) {
   EXPECT_NE(lastLine().find(" COM1 DTR=0 RTS=0"), std::string::npos) << fileText(path);
   pc::closeKeyingPorts();
   std::remove(path.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// After SIGTERM's handler has dropped the lines, the program runs on to its next poll point
+// and then to the abort routine; a Morse element keyed on the way must not raise them again.
+TEST_F(KeyingPort, NothingKeysDownOnceAnEndSignalHasCome) {
+  pc::openKeyingPorts("memory", "none");
+  pc::keyingTrace().clear();
+  pc::portOut(pc::com1ModemControl, 3);
+  ASSERT_EQ(pc::keyingTrace().back().lines, 3) << "keys down before any signal";
+  pc::requestEnd(SIGTERM);
+  pc::portOut(pc::com1ModemControl, 3);
+  pc::portOut(pc::com1ModemControl, 1);
+  pc::clearEndRequests();
+  for (size_t i = 1; i < pc::keyingTrace().size(); ++i)
+    EXPECT_EQ(pc::keyingTrace()[i].lines, 0) << "write " << i;
+  pc::portOut(pc::com1ModemControl, 3);
+  EXPECT_EQ(pc::keyingTrace().back().lines, 3) << "a fresh program keys again";
 }
 
 }  // namespace

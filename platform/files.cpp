@@ -211,21 +211,6 @@ double readNumberItem(ItemReader& in) {
   return value;
 }
 
-namespace {
-
-// Writes all bytes; errno of the failure, or 0.
-int writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    bytes.remove_prefix(size_t(n));
-  }
-  return 0;
-}
-
-}  // namespace
-
 void appendLines(const std::string& path, const std::vector<std::string>& lines) {
   // Not blocking at the open: a FIFO without a reader is "not ready" instead of a hang.
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
@@ -238,7 +223,7 @@ void appendLines(const std::string& path, const std::vector<std::string>& lines)
   const off_t sizeBefore = st.st_size;
   std::string bytes;
   for (const auto& l : lines) bytes += l + "\r\n";
-  if (err == 0) err = writeAll(fd, bytes);
+  if (err == 0) err = writeAllBytes(fd, bytes);
   // A part of the lines may be on the disk: it goes again, so the retry writes them once.
   if (err != 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, sizeBefore) != 0) {
     // The part stays; the error below is reported all the same.

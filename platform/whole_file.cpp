@@ -77,16 +77,6 @@ bool findTarget(const std::string& path, Target& target, WholeFileResult& refusa
   }
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    bytes.remove_prefix(size_t(n));
-  }
-  return true;
-}
-
 // The replaced file's permission bits and, where we may, its owner: the file stays what
 // it was, only its bytes change.
 int takeOverAttributes(int fd, const Target& target) {
@@ -121,6 +111,16 @@ void syncFolder(const std::string& folder) {
 
 }  // namespace
 
+int writeAllBytes(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    bytes.remove_prefix(size_t(n));
+  }
+  return 0;
+}
+
 const char* fileKindName(mode_t mode) {
   if (S_ISDIR(mode)) return "a folder";
   if (S_ISFIFO(mode)) return "a FIFO";
@@ -149,7 +149,8 @@ WholeFileResult writeWholeFile(const std::string& path, std::string_view bytes, 
   if (fd < 0) return failure("cannot create a file in " + folderOf(target.path), errno);
 
   int err = takeOverAttributes(fd, target);
-  if (err == 0 && (!writeAll(fd, bytes) || ::fsync(fd) != 0)) err = errno;
+  if (err == 0) err = writeAllBytes(fd, bytes);
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err != 0) {
     ::unlink(temp.c_str());

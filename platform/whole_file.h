@@ -41,6 +41,10 @@ WholeFileResult writeWholeFile(const std::string& path, std::string_view bytes, 
 // program that asks for the bytes first and would rather not ask in vain.
 WholeFileResult wholeFileTargetCheck(const std::string& path, IfExists ifExists);
 
+// Writes all bytes to fd, through interruptions and short writes: 0, or the errno of the
+// failing write.
+int writeAllBytes(int fd, std::string_view bytes);
+
 // What a file type is called in a message ("a folder", "a FIFO", ...), for the files that
 // are refused because they are not ordinary files.
 const char* fileKindName(mode_t mode);

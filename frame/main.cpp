@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame/command_line.h"
+#include "frame/mode_entries.h"
 #include "frame/signal_end.h"
 #include "platform/backends.h"
 #include "platform/control.h"
@@ -60,6 +61,7 @@ void sayBeforeTheDisplayStarts(const std::string& line) {
 
 int main(int argc, char** argv) {
   if (int answered = answerCommandLine(argc, argv); answered >= 0) return answered;
+  installModeEntries();
   // Before the display starts, so that curses leaves SIGINT and SIGTERM to the program.
   pc::installSignalHandlers();
   try {

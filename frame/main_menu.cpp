@@ -5,6 +5,7 @@
 
 #include "frame/escape_traps.h"
 #include "frame/globals.h"
+#include "frame/mode_entries.h"
 #include "frame/text_case.h"
 #include "frame/parameter_screen.h"
 #include "frame/run_log.h"
@@ -80,19 +81,45 @@ std::optional<std::vector<std::string>> editorCommand() {
   throw pc::RestartFromStep{5};
 }
 
+// The sked editor's entry as the menu calls it (for Insert, and for P, which makes it run the
+// peak prediction): no function key and no Escape trap fires inside it, and the screen of the
+// display kind is back when it returns.
+void runSkedEditorFromMenu() {
+  if (!modeEntries.runSkedEditor) return;
+  pc::setFunctionKeyTraps(pc::TrapState::off);
+  setEscapeTraps(pc::TrapState::off);
+  modeEntries.runSkedEditor();
+  if (vga()) {
+    pc::screenMode(pc::ScreenMode::ega640x350);
+  } else if (g.screenType == "CGA") {
+    pc::screenMode(pc::ScreenMode::text80);
+    pc::color(7, 1);
+    pc::cls();
+  }
+  pc::setFunctionKeyTraps(pc::TrapState::on);
+  setEscapeTraps(pc::TrapState::on);
+}
+
 void dispatch(MenuAction action) {
   switch (action) {
-    case MenuAction::meteorPeaks:  // the peak prediction comes with the sked editor
+    case MenuAction::meteorPeaks:
+      runSkedEditorFromMenu();
       redrawAfterMode(true);
       break;
-    case MenuAction::editSkeds:  // the sked editor is not built yet
+    case MenuAction::editSkeds:
+      runSkedEditorFromMenu();
       redrawAfterMode(false);
       break;
-    case MenuAction::gradients:  // the planning screens are not built yet
+    case MenuAction::gradients:
+      if (modeEntries.gradientScreen) modeEntries.gradientScreen();
       redrawAfterMode(false);
       break;
-    case MenuAction::transmit:  // until the transmit mode exists: its parameter screen
-      startingParameterScreen();
+    case MenuAction::transmit:
+      if (modeEntries.transmitMode) {
+        modeEntries.transmitMode();
+      } else {  // until the contact mode is built in: its parameter screen
+        startingParameterScreen();
+      }
       redrawAfterMode(true);
       break;
     case MenuAction::quit:

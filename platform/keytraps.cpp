@@ -93,4 +93,8 @@ void runPendingTraps() {
   }
 }
 
+void setFunctionKeyTraps(TrapState state) {
+  for (int id = firstFunctionKeyTrap; id <= lastFunctionKeyTrap; ++id) setKeyTrap(id, state);
+}
+
 }  // namespace pc

@@ -33,6 +33,8 @@ void defineKeyTrap(int id, uint8_t shiftByte, uint8_t scanCode);
 void onKeyTrap(int id, TrapHandler handler);
 void setKeyTrap(int id, TrapState state);
 TrapState keyTrapState(int id);
+// Switches the traps of F1..F10 all on, off or held.
+void setFunctionKeyTraps(TrapState state);
 // All traps off, handlers and definitions removed (a restart from step 1).
 void resetKeyTraps();
 

@@ -4,6 +4,7 @@
 #include <random>
 #include <sstream>
 
+#include "frame/mode_entries.h"
 #include "frame/run_log.h"
 #include "frame/startup.h"
 #include "platform/clock.h"
@@ -48,6 +49,7 @@ Scenario::Scenario() {
   pc::clearKeyQueue();
   pc::screenMode(pc::ScreenMode::text80);
   g = Globals{};
+  installModeEntries();
 }
 
 Scenario::~Scenario() {

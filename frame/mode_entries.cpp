@@ -1,0 +1,3 @@
+#include "frame/mode_entries.h"
+
+ModeEntries modeEntries;

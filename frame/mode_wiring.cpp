@@ -1,0 +1,9 @@
+// The one place where the modes meet: it names every built-in mode in the table the menu
+// and the modes open each other through. Built with the program and the tests (the
+// velkora_core interface), not with the frame's library, so that the frame's own code never
+// calls a subsystem.
+#include "frame/mode_entries.h"
+
+void installModeEntries() {
+  modeEntries = ModeEntries{};
+}

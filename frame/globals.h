@@ -23,6 +23,23 @@ struct MajorShower {
   double velocity;         // entry velocity, km/s
 };
 
+// One sked: the seven fields of its MS_SKED line, and the two keys derived from it.
+struct SkedRecord {
+  std::string dateTime;  // "DD-MM.HHMM" (files written by other means may hold shorter forms)
+  std::string call;      // the other station's callsign
+  std::string freq;      // frequency digits
+  int16_t speed = 0;     // own keying speed for this sked, letters per minute
+  int16_t rxsp = 0;      // the other station's speed, letters per minute
+  std::string str;       // a short tag
+  std::string info;      // free remark
+  std::string dateKey;   // "MMDD.HHMM", derived from dateTime
+  std::string sortKey;   // the field the last sort or count ran on
+};
+
+// Skeds occupy slots 1..skedCount; slot 0 is never used; the slot after the last receives a
+// sked while it is being added, so the table holds at most 400.
+inline constexpr int skedCapacity = 400;
+
 struct Globals {
   // --- Station record, read from setup.par (station_parameters.cpp) ---
   std::string ownLocator;          // own 6-character Maidenhead locator
@@ -76,6 +93,12 @@ struct Globals {
   std::string timeText;            // characters typed so far in the time entry
   int clockSetActive = 0;          // 1 while the transmit screen's clock entry polls
   TimeEntryTarget timeEntryTarget = TimeEntryTarget::clock;  // what the time entry sets
+
+  // --- The sked table (outlives the editor: the listing and the hand-over read it) ---
+  std::array<SkedRecord, skedCapacity + 2> skedTable{};
+  int skedCount = 0;               // number of skeds
+  int skedCursor = 0;              // index of the current sked
+  std::string editorMyCall;        // fifth item of setup.par, read by the editor on each load
 
   // --- Contact values ---
   std::string hisCall;             // the other station's callsign

@@ -118,3 +118,31 @@ struct Globals {
 };
 
 extern Globals g;
+  // --- Path, shower and efficiency (astro: locator, path, catalogue, radiant) ---
+  std::array<std::string, 7> locatorChars{};  // slots 1..6: the characters of hisLocator
+  std::string callPrefix;          // prefix of hisCall for the default locator, or "-"
+  float bearingRad = 0;            // bearing to the other station, 0 <= b < 2 pi
+  float bearingDegRounded = 0;     // floor(bearingRad in degrees + 0.5)
+  int16_t pathBearingDeg = 0;      // the same whole-degree bearing, 0..360
+  int16_t pathElevationDeg = 0;    // antenna elevation, whole degrees, never negative
+  int16_t pathDistanceKm = 0;      // great-circle distance, whole km
+  std::string showerName;          // selected shower; "RA,DE= ..." a manual radiant; "" none
+  float radiantRA = 0;             // radiant at the peak (or as entered), degrees
+  float radiantDE = 0;
+  float raDriftPerDay = 0;         // daily drift of the radiant, degrees per day
+  float deDriftPerDay = 0;
+  int16_t peakDay = 0;             // date of the peak in the current year
+  int16_t peakMonth = 0;
+  float daysFromPeak = 0;          // day count of the computed date less that of the peak
+  float daysSince1950 = 0;         // day count of the computed date less 1 January 1950
+  float siderealAdvanceHours = 0;  // daysSince1950 * 0.0657098232
+  float radiantAltitudeRad = 0;    // of the last radiant computation
+  float radiantAzimuthRad = 0;     // 0 < a <= 2 pi, from north through east
+  std::array<int16_t, 49> azimuthTable{};    // radiant azimuth per half hour, whole degrees
+  std::array<int16_t, 49> elevationTable{};  // radiant elevation per half hour, whole degrees
+  int16_t maxEfficiency = 0;       // highest efficiency of the day table, percent
+  float bestHour = 0;              // UTC hour of maxEfficiency, in steps of 0.5
+  int16_t pathEfficiencyPct = 0;   // the present moment, for the transmit screen
+  int16_t radiantAzimuthNowDeg = 0;
+  int16_t radiantElevationNowDeg = 0;
+

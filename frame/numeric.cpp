@@ -22,7 +22,9 @@ int field(const std::string& hhmmss, size_t at) {
 double radToDegRounded(double x) { return std::floor(x * radToDeg * 10 + 0.5) / 10; }
 
 double quadrantArcTan(double y, double x) {
-  if (x == 0) throw pc::DeviceError{pc::divisionByZero};
+  // On the y axis the plain arctangent would divide by zero; the angle is a quarter turn
+  // by the sign of y (none at the origin).
+  if (x == 0) return sign(y) * piValue / 2;
   return std::atan(y / x) - sign(y) * std::trunc(sign(x) - 0.5) * piValue;
 }
 

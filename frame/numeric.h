@@ -12,8 +12,8 @@ inline constexpr double twoPi = 6.2831852;
 
 // x radians in degrees rounded to one decimal.
 double radToDegRounded(double x);
-// The full-circle arctangent built from the plain one; x = 0 is a division by zero
-// (DeviceError 11).
+// The full-circle arctangent built from the plain one; with x = 0 it is +pi/2 or -pi/2 by the
+// sign of y, and 0 when y is 0 too.
 double quadrantArcTan(double y, double x);
 
 // (last digit of the minutes) * 100 + seconds: 456 at 12:34:56.

@@ -26,13 +26,11 @@ TEST(QuadrantArcTan, EveryQuadrantAndTheAxes) {
   EXPECT_NEAR(quadrantArcTan(1, -1), 3 * piValue / 4, 1e-7);
 }
 
-TEST(QuadrantArcTan, ZeroDivisorIsDivisionByZero) {
-  try {
-    quadrantArcTan(1, 0);
-    FAIL() << "no error";
-  } catch (const pc::DeviceError& e) {
-    EXPECT_EQ(e.number, 11);
-  }
+TEST(QuadrantArcTan, OnTheYAxisAQuarterTurnBySignOfY) {
+  struct Case {
+    double y, expected;
+  } cases[] = {{1, piValue / 2}, {0.001, piValue / 2}, {-2, -piValue / 2}, {0, 0}, {-0.0, 0}};
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(quadrantArcTan(c.y, 0), c.expected) << "y=" << c.y;
 }
 
 TEST(RadToDegRounded, RoundsToOneDecimal) {

@@ -1,0 +1,83 @@
+#include "astro/path.h"
+
+#include <cmath>
+#include <string>
+
+#include "astro/locator.h"
+#include "frame/globals.h"
+#include "frame/numeric.h"
+
+namespace {
+
+// The whole-degree figures of a bearing in radians.
+void setBearing(PathFigures& p, float b) {
+  p.bearingRad = b;
+  p.bearingDegRounded = float(std::floor(b * radToDeg + 0.5));
+  p.bearingDeg = int16_t(p.bearingDegRounded);
+}
+
+// Both ends at one place: no bearing (so no efficiency that depends on one), and the
+// reflection point straight overhead.
+PathFigures noPath() {
+  PathFigures p{};
+  setBearing(p, 0);
+  p.elevationDeg = 90;
+  p.distanceKm = 0;
+  return p;
+}
+
+// The bearing from the arctangent of sin(delta) over the denominator; a denominator of 0
+// (a path along the equator) is due east or due west.
+float bearingOf(float sinDelta, float denominator) {
+  if (denominator == 0) return float(sinDelta > 0 ? piValue / 2 : 3 * piValue / 2);
+  float b = std::atan(sinDelta / denominator);
+  if (denominator <= 0)
+    b = float(b + piValue);
+  else if (b < 0)
+    b = float(b + 2 * piValue);
+  return b;
+}
+
+}  // namespace
+
+double antennaElevationDeg(float distanceKm) {
+  const float reflection = std::atan(2 * meteorHeightKm / distanceKm);
+  const float curvature = distanceKm * 0.001f;
+  return reflection * radToDeg - curvature * curvature;
+}
+
+PathFigures greatCirclePath(float ownLatitudeDeg, float ownLongitudeDeg, float hisLatitudeDeg,
+                            float hisLongitudeDeg) {
+  const float phi1 = float(ownLatitudeDeg * degToRad);
+  const float phi2 = float(hisLatitudeDeg * degToRad);
+  const float delta = float((hisLongitudeDeg - ownLongitudeDeg) * degToRad);
+
+  const float w =
+      std::cos(delta) * std::cos(phi2) * std::cos(phi1) + std::sin(phi2) * std::sin(phi1);
+  const float radicand = 1 - w * w;
+  if (radicand <= 0) return noPath();  // the same place, as near as single precision tells
+  const float central = float(piValue / 2 - std::atan(w / std::sqrt(radicand)));
+  const float distance = central * earthRadiusKm;
+
+  PathFigures p{};
+  setBearing(p, bearingOf(std::sin(delta),
+                          std::tan(phi2) * std::cos(phi1) - std::sin(phi1) * std::cos(delta)));
+  double e = antennaElevationDeg(distance);
+  if (e < 0) e = 0;
+  p.elevationDeg = int16_t(std::floor(e + 0.5));
+  p.distanceKm = int16_t(std::floor(distance + 0.5));
+  return p;
+}
+
+void computePath() {
+  std::string locator;
+  for (int i = 1; i <= 6; ++i) locator += g.locatorChars[i];
+  const LatLon his = locatorToLatLon(locator);
+  const PathFigures p =
+      greatCirclePath(g.ownLatitudeDeg, g.ownLongitudeDeg, his.latitudeDeg, his.longitudeDeg);
+  g.bearingRad = p.bearingRad;
+  g.bearingDegRounded = p.bearingDegRounded;
+  g.pathBearingDeg = p.bearingDeg;
+  g.pathElevationDeg = p.elevationDeg;
+  g.pathDistanceKm = p.distanceKm;
+}

@@ -99,6 +99,19 @@ struct Globals {
   int skedCount = 0;               // number of skeds
   int skedCursor = 0;              // index of the current sked
   std::string editorMyCall;        // fifth item of setup.par, read by the editor on each load
+  std::string skedOverflowText;    // the file's records beyond the table's 400, verbatim from
+                                   // the start of the 401st; written back after the table
+
+  // --- Line input of the sked editor (sked/line_input.h): set before each call ---
+  int lineRow = 0;                 // screen row of the field
+  int lineFirstCol = 0;            // first column; 50 is the info field (paged, counted)
+  int lineLastCol = 0;             // the entry ends as soon as the cursor reaches it
+  int lineMode = 0;                // 0 free text, 1 date-time mask DD-MM.HHMM, 2 digits only
+  int escAllowed = 0;              // 1: Esc cancels the entry
+  int escPressed = 0;              // set to 1 by a cancelled entry; the caller resets it
+  std::string lineText;            // the entry
+  int infoPage = 30;               // page counter of the info window; 30 on entering the
+                                   // editor, kept between entries
 
   // --- Contact values ---
   std::string hisCall;             // the other station's callsign

@@ -18,7 +18,7 @@ void setBearing(PathFigures& p, float b) {
 
 // Both ends at one place: no bearing (so no efficiency that depends on one), and the
 // reflection point straight overhead.
-PathFigures noPath() {
+PathFigures noPathFigures() {
   PathFigures p{};
   setBearing(p, 0);
   p.elevationDeg = 90;
@@ -38,6 +38,14 @@ float bearingOf(float sinDelta, float denominator) {
   return b;
 }
 
+void setPathFigures(const PathFigures& p) {
+  g.bearingRad = p.bearingRad;
+  g.bearingDegRounded = p.bearingDegRounded;
+  g.pathBearingDeg = p.bearingDeg;
+  g.pathElevationDeg = p.elevationDeg;
+  g.pathDistanceKm = p.distanceKm;
+}
+
 }  // namespace
 
 double antennaElevationDeg(float distanceKm) {
@@ -52,10 +60,11 @@ PathFigures greatCirclePath(float ownLatitudeDeg, float ownLongitudeDeg, float h
   const float phi2 = float(hisLatitudeDeg * degToRad);
   const float delta = float((hisLongitudeDeg - ownLongitudeDeg) * degToRad);
 
+  if (ownLatitudeDeg == hisLatitudeDeg && ownLongitudeDeg == hisLongitudeDeg) return noPathFigures();
   const float w =
       std::cos(delta) * std::cos(phi2) * std::cos(phi1) + std::sin(phi2) * std::sin(phi1);
   const float radicand = 1 - w * w;
-  if (radicand <= 0) return noPath();  // the same place, as near as single precision tells
+  if (radicand <= 0) return noPathFigures();  // the same place, as near as single precision tells
   const float central = float(piValue / 2 - std::atan(w / std::sqrt(radicand)));
   const float distance = central * earthRadiusKm;
 
@@ -72,12 +81,13 @@ PathFigures greatCirclePath(float ownLatitudeDeg, float ownLongitudeDeg, float h
 void computePath() {
   std::string locator;
   for (int i = 1; i <= 6; ++i) locator += g.locatorChars[i];
+  // The own locator is the own place, wherever in its square the station record puts it;
+  // single precision would make a path of a few kilometres in a random direction of it.
+  if (locator == g.ownLocator) {
+    setPathFigures(noPathFigures());
+    return;
+  }
   const LatLon his = locatorToLatLon(locator);
-  const PathFigures p =
-      greatCirclePath(g.ownLatitudeDeg, g.ownLongitudeDeg, his.latitudeDeg, his.longitudeDeg);
-  g.bearingRad = p.bearingRad;
-  g.bearingDegRounded = p.bearingDegRounded;
-  g.pathBearingDeg = p.bearingDeg;
-  g.pathElevationDeg = p.elevationDeg;
-  g.pathDistanceKm = p.distanceKm;
+  setPathFigures(
+      greatCirclePath(g.ownLatitudeDeg, g.ownLongitudeDeg, his.latitudeDeg, his.longitudeDeg));
 }

@@ -25,5 +25,6 @@ PathFigures greatCirclePath(float ownLatitudeDeg, float ownLongitudeDeg, float h
 double antennaElevationDeg(float distanceKm);
 
 // Sets bearingRad, bearingDegRounded, pathBearingDeg, pathElevationDeg and pathDistanceKm
-// from g.locatorChars and the own position of the station record.
+// from g.locatorChars and the own position of the station record. The own locator is a path
+// of no length, as two positions that coincide.
 void computePath();

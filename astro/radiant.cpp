@@ -97,5 +97,7 @@ int16_t trailEfficiency(int16_t azimuthDeg, int16_t elevationDeg, float bearingD
   // Held in single precision as the old program held them: 45 degrees broadside gives 100.
   const float e = float(elevationDeg / 57.295781);
   const float a = float(across / 57.295781);
-  return int16_t(std::floor(std::sin(e) * std::cos(e) * std::sin(a) * 100 / 0.5f));
+  const float percent = std::floor(std::sin(e) * std::cos(e) * std::sin(a) * 100 / 0.5f);
+  // In the zenith the single-precision cosine of 90 degrees is a hair below zero: no -1 %.
+  return int16_t(percent < 0 ? 0 : percent);
 }

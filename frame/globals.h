@@ -113,6 +113,22 @@ struct Globals {
   int infoPage = 30;               // page counter of the info window; 30 on entering the
                                    // editor, kept between entries
 
+  // --- Planning screens and peak prediction ---
+  int16_t tableDay = 0;            // day of the table date
+  float tableMonth = 0;            // month of the table date
+  int16_t tableYear2 = 0;          // year of the table date less 1900: two digits as typed or
+                                   // read from the clock, 100 or more for a predicted peak
+  int16_t selectionMode = 21;      // 21 shower by date, 20 small shower list, 19 manual radiant
+  int16_t predictedPeakDay = 0;    // the peak accepted on the peak calculator; 0 = none
+  int16_t predictedPeakMonth = 0;
+  int16_t predictedPeakYear = 0;   // its year less 1900
+  std::string predictedPeakTimeText;  // its UTC time as the calculator shows it ("0039")
+  float predictionYear = 0;        // the year the peaks were predicted for, four digits
+  std::array<int16_t, 13> predictedDay{};          // per major shower, slots 1..12
+  std::array<int16_t, 13> predictedMonth{};
+  std::array<std::string, 13> predictedTimeText{};
+  int16_t selectedShower = 1;      // the shower under the calculator's cursor, 1..12
+
   // --- Contact values ---
   std::string hisCall;             // the other station's callsign
   std::string hisLocator;          // the other station's locator, or empty
@@ -122,15 +138,6 @@ struct Globals {
   std::string skedDate;            // date of that sked
   std::string lastPathCall;        // call whose path was computed last
 
-  // --- Values the transmit mode provides to the run log ---
-  int periodNumber = 0;            // number of the current period
-  std::string txStartTime;         // "hh:mm:ss" at the start of the transmit period
-  std::string messageHistory;      // message sent in the period with its changes
-  std::string receivedText;        // what the operator typed as received
-  std::string startAnswer;         // "Y" when this station transmits first
-};
-
-extern Globals g;
   // --- Path, shower and efficiency (astro: locator, path, catalogue, radiant) ---
   std::array<std::string, 7> locatorChars{};  // slots 1..6: the characters of hisLocator
   std::string callPrefix;          // prefix of hisCall for the default locator, or "-"
@@ -159,3 +166,12 @@ extern Globals g;
   int16_t radiantAzimuthNowDeg = 0;
   int16_t radiantElevationNowDeg = 0;
 
+  // --- Values the transmit mode provides to the run log ---
+  int periodNumber = 0;            // number of the current period
+  std::string txStartTime;         // "hh:mm:ss" at the start of the transmit period
+  std::string messageHistory;      // message sent in the period with its changes
+  std::string receivedText;        // what the operator typed as received
+  std::string startAnswer;         // "Y" when this station transmits first
+};
+
+extern Globals g;

@@ -4,6 +4,9 @@
 // calls a subsystem.
 #include "frame/mode_entries.h"
 
+#include "astro/peak_prediction.h"
+
 void installModeEntries() {
   modeEntries = ModeEntries{};
+  modeEntries.peakPrediction = peakPrediction;
 }

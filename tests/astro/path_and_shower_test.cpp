@@ -169,22 +169,26 @@ TEST(PathAndShower, NoShowerOnAGapDayLeavesTheShowerRows) {
 }
 
 TEST(PathAndShower, TheDefaultLocatorIsTheOwnOne) {
-  // A DL call seen from the centre of JO40MM: a path of no length, shown as sound figures.
-  Block b;
-  placeStation("JO40MM", 50.5208333f, 9.0416667f);
-  g.hisCall = "DK5AB";
-  ASSERT_EQ(b.show(), Ending::returned);
-  EXPECT_EQ(g.hisLocator, "JO40MM");
-  EXPECT_EQ(g.pathDistanceKm, 0);
-  EXPECT_EQ(g.pathBearingDeg, 0);
-  EXPECT_EQ(g.pathEfficiencyPct, 0);
-  EXPECT_SCREEN_TEXT(12, 16, " 0 " + deg + "   ", 14, 0);
-  EXPECT_SCREEN_TEXT(13, 16, " 90 " + deg, 14, 0);
-  EXPECT_SCREEN_TEXT(14, 16, " 0 km    ", 14, 0);
-  EXPECT_SCREEN_TEXT(15, 16, " 0 %, PERCEIDS", 14, 0);
-  const std::string screen = Scenario::screenDump();
-  EXPECT_EQ(screen.find("nan"), std::string::npos) << screen;
-  EXPECT_EQ(screen.find("NaN"), std::string::npos) << screen;
+  // A DL call seen from JO40MM: a path of no length, shown as sound figures, whether the
+  // station record puts the station at the centre of the square or elsewhere in it.
+  const float positions[][2] = {{50.5208333f, 9.0416667f}, {50.51f, 9.0f}, {50.54f, 9.08f}};
+  for (const auto& p : positions) {
+    Block b;
+    placeStation("JO40MM", p[0], p[1]);
+    g.hisCall = "DK5AB";
+    ASSERT_EQ(b.show(), Ending::returned);
+    EXPECT_EQ(g.hisLocator, "JO40MM");
+    EXPECT_EQ(g.pathDistanceKm, 0) << p[0] << "," << p[1];
+    EXPECT_EQ(g.pathBearingDeg, 0) << p[0] << "," << p[1];
+    EXPECT_EQ(g.pathEfficiencyPct, 0) << p[0] << "," << p[1];
+    EXPECT_SCREEN_TEXT(12, 16, " 0 " + deg + "   ", 14, 0);
+    EXPECT_SCREEN_TEXT(13, 16, " 90 " + deg, 14, 0);
+    EXPECT_SCREEN_TEXT(14, 16, " 0 km    ", 14, 0);
+    EXPECT_SCREEN_TEXT(15, 16, " 0 %, PERCEIDS", 14, 0);
+    const std::string screen = Scenario::screenDump();
+    EXPECT_EQ(screen.find("nan"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("NaN"), std::string::npos) << screen;
+  }
 }
 
 TEST(PresentMoment, TheDateOfTheClockInItsCentury) {

@@ -4,9 +4,11 @@
 // calls a subsystem.
 #include "frame/mode_entries.h"
 
+#include "astro/gradient_screen.h"
 #include "astro/peak_prediction.h"
 
 void installModeEntries() {
   modeEntries = ModeEntries{};
+  modeEntries.gradientScreen = gradientScreen;
   modeEntries.peakPrediction = peakPrediction;
 }

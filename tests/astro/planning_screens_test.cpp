@@ -303,18 +303,32 @@ TEST_F(ShowerChoice, DownStaysOnDateAndDateLeadsToTheDateEntry) {
 }
 
 TEST_F(ShowerChoice, ManualRadiantOutOfRangeComesBackEmpty) {
-  toChoice();
-  s.machine.keyWhenText("> date", up);
-  s.machine.key(up);
-  s.machine.key(pc::keyEnter());
-  s.machine.keysWhenText("RA\xF8?", "361\r");
-  s.machine.keysWhenText("DE\xF8?", "0\r");
-  EXPECT_EQ(run(), Ending::scriptEnded);
-  EXPECT_EQ(Scenario::text(3, 1, 77),
-            " Enter  RA and DE of desired shower or other celestial object (noise source).");
-  EXPECT_EQ(Scenario::text(11, 1, 38), "   Cold Sky              RA=150, DE=60");
-  EXPECT_EQ(Scenario::text(21, 24, 11), "RA\xF8? _     ");  // the prompt again, empty
-  EXPECT_EQ(Scenario::text(22, 24, 11), std::string(11, ' '));
+  struct {
+    const char* ra;
+    const char* de;
+  } cases[] = {{"361\r", "0\r"}, {"0\r", "-91\r"}};
+  for (auto c : cases) {
+    Scenario run;
+    run.machine.setClock("08-12-1996", "21:00:00");
+    run.writeStation();
+    readStationParameters();
+    loadBuiltinTables();
+    run.machine.keyWhenText("DATE OK?", pc::keyChar('N'));
+    run.machine.keysWhenText("DATE?", "300996");
+    run.machine.keyWhenText("> date", up);
+    run.machine.key(up);
+    run.machine.key(pc::keyEnter());
+    run.machine.keysWhenText("RA\xF8?", c.ra);
+    run.machine.keysWhenText("DE\xF8?", c.de);
+    EXPECT_EQ(run.run(gradientScreen), Ending::scriptEnded) << c.ra << c.de;
+    EXPECT_TRUE(run.machine.scriptDone()) << c.ra << c.de;
+    EXPECT_EQ(Scenario::text(3, 1, 77),
+              " Enter  RA and DE of desired shower or other celestial object (noise source).");
+    EXPECT_EQ(Scenario::text(11, 1, 38), "   Cold Sky              RA=150, DE=60");
+    EXPECT_EQ(Scenario::text(21, 24, 11), "RA\xF8? _     ") << c.ra << c.de;  // asked again, empty
+    EXPECT_EQ(Scenario::text(22, 24, 11), std::string(11, ' ')) << c.ra << c.de;
+    EXPECT_FALSE(pc::screenContains("DATE?")) << c.ra << c.de;
+  }
 }
 
 TEST_F(ShowerChoice, ManualRadiantAtTheEdgesOfItsRange) {
@@ -346,6 +360,7 @@ TEST_F(ShowerChoice, ColdSkyTypedByHand) {
   EXPECT_FLOAT_EQ(g.radiantDE, 60);
   EXPECT_SCREEN_TEXT(2, 25, "SHOWER :............ RA,DE=  150, 60", 7, 1);
   EXPECT_SCREEN_TEXT(3, 25, "DATE :.............. 12 - 8 - 96 ", 7, 1);
+  EXPECT_GT(g.maxEfficiency, 0);  // computed as for a shower
 }
 
 TEST_F(ShowerChoice, SmallShowerListShowsBothPages) {

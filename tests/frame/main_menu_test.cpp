@@ -1,6 +1,10 @@
 // The welcome screen and main menu, run as the whole program on the headless machine.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "frame/main_menu.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
@@ -89,13 +93,29 @@ TEST_F(MainMenu, OtherKeysAreIgnored) {
   EXPECT_EQ(Scenario::text(1, 1, 1), "Q");
 }
 
-TEST_F(MainMenu, ModesNotBuiltComeBackToTheMenu) {
-  for (pc::KeyEvent key : {pc::keyChar('p'), pc::keyExtended(pc::scan::insert), pc::keyChar('g')}) {
+TEST_F(MainMenu, ModesComeBackToTheMenu) {
+  const pc::KeyEvent end = pc::keyExtended(pc::scan::end);
+  struct Way {
+    pc::KeyEvent key;
+    std::vector<std::pair<std::string, pc::KeyEvent>> out;  // (text awaited, key)
+  } ways[] = {
+      {pc::keyChar('p'), {{"YEAR:?", pc::keyChar('9')}, {"YEAR:?", pc::keyEnter()}}},  // refused
+      {pc::keyExtended(pc::scan::insert), {{"SKED EDITOR", end}, {"exit editor", end}}},
+      {pc::keyChar('g'), {{"DATE OK?", pc::keyChar('y')}, {"LOCATOR?", pc::keyChar('J')}}},
+  };
+  for (const Way& way : ways) {
     Scenario run;
     run.writeStation();
-    run.machine.keyWhenText("welcome to", key);
+    run.writeFile("MS_SKED", "");  // the sked editor reads it
+    run.machine.keyWhenText("welcome to", way.key);
+    for (const auto& [text, key] : way.out) run.machine.keyWhenText(text, key);
+    if (way.key.code == "g") {  // the locator, a key past the table, then R on the summary
+      run.machine.keys("O40MM");
+      run.machine.keyWhenText("DISTANCE=", pc::keyChar(' '));
+      run.machine.keyWhenText("what next?", pc::keyChar('r'));
+    }
     run.machine.keyWhenText("welcome to", pc::keyChar('q'));
-    EXPECT_EQ(run.runVelkora(), 0) << run.scriptEndReason;
+    EXPECT_EQ(run.runVelkora(), 0) << way.key.code << ": " << run.scriptEndReason;
     EXPECT_NE(Scenario::text(1, 1, 80).find(farewellTail), std::string::npos);
   }
 }

@@ -113,6 +113,11 @@ struct Globals {
   int infoPage = 30;               // page counter of the info window; 30 on entering the
                                    // editor, kept between entries
 
+  // --- The sked editor's list (sked/sked_editor.h) ---
+  int infoOffset = 1;              // first character of info shown in the list, 1..63
+  int findField = 1;               // field of the find: 0 date&ti, 1 call, 2 freq
+  int sortField = 1;               // field of the sort and the count: 1 date&ti .. 7 info
+
   // --- Planning screens and peak prediction ---
   int16_t tableDay = 0;            // day of the table date
   float tableMonth = 0;            // month of the table date

@@ -6,9 +6,11 @@
 
 #include "astro/gradient_screen.h"
 #include "astro/peak_prediction.h"
+#include "sked/sked_editor.h"
 
 void installModeEntries() {
   modeEntries = ModeEntries{};
   modeEntries.gradientScreen = gradientScreen;
   modeEntries.peakPrediction = peakPrediction;
+  modeEntries.runSkedEditor = runSkedEditor;
 }

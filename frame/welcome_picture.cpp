@@ -93,7 +93,7 @@ std::string waitBetweenMeteors(float& pace, CreepingDot& dot) {
     std::string key = keyForTheMenu(upperCasedKey(pc::inkey()), pace);
     if (!key.empty()) return key;
     dot.advance();
-    pc::sleepSeconds(pollSeconds);
+    pc::idleSeconds(pollSeconds);
   }
   return "";
 }
@@ -116,11 +116,11 @@ void runTrail(const std::vector<MeteorPoint>& path, int colour) {
     pc::line(nearestInteger(path[i - 1].x), nearestInteger(path[i - 1].y), nearestInteger(path[i].x),
              nearestInteger(path[i].y), colour);
     if (++unshown == stepsPerFrame) {
-      pc::sleepSeconds(frameSeconds);
+      pc::idleSeconds(frameSeconds);
       unshown = 0;
     }
   }
-  if (unshown > 0) pc::sleepSeconds(frameSeconds);
+  if (unshown > 0) pc::idleSeconds(frameSeconds);
 }
 
 void flyMeteor() {

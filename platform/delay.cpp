@@ -98,6 +98,22 @@ void sleepSeconds(double seconds) {
   waitForDeadline(monotonicNow() + (long double)seconds * 1e6L);
 }
 
+// The slice is the menu's idle read's: a hundred wake-ups a second cost a fraction of a
+// per cent of a core, where the precise waits' millisecond slices and final spin cost more.
+constexpr int64_t idleWaitSliceMicros = 10'000;
+
+void idleSeconds(double seconds) {
+  noteBusy();
+  if (!(seconds > 0)) return;
+  const long double deadline = monotonicNow() + (long double)seconds * 1e6L;
+  for (;;) {
+    pollPoint();
+    const long double left = deadline - monotonicNow();
+    if (left <= 0) return;
+    backend().idle(int64_t(std::ceil(std::min<long double>(idleWaitSliceMicros, left))));
+  }
+}
+
 void waitUntilMicros(int64_t deadline) {
   noteBusy();
   waitForDeadline(monotonicNow() + (long double)(deadline - clockMicros()));

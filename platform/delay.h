@@ -31,6 +31,11 @@ double countRate();
 // An idle wait in real seconds, with poll points (farewell frames, a message to read).
 void sleepSeconds(double seconds);
 
+// An idle wait that never spins, for a pace where no deadline is at stake (an animation's
+// frames, its polls): a poll point, then the back end's idle sleep, in slices of at most
+// 10 ms until the time has passed. A length that is no number or not above 0 is none.
+void idleSeconds(double seconds);
+
 // Waits until the program's clock (clock.h) reaches a deadline, polling on the way. The
 // deadline is turned into one on the monotonic clock once, at the start.
 void waitUntilMicros(int64_t deadline);

@@ -197,7 +197,7 @@ void countScreen() {
   lineInput();
   const std::string text = g.sortField == fieldInfo ? g.lineText : upperCased(g.lineText);
   const int found = countSkeds(g.sortField, text);
-  const int percent = g.skedCount > 0 ? found * 100 / g.skedCount : 0;
+  const int percent = countShare(found, g.skedCount);
   pc::color(red, white);
   printAt(questionRow, countAnswerCol, std::string(24, ' '));
   printAt(questionRow, countAnswerCol, "found:" + text);

@@ -75,6 +75,12 @@ int countSkeds(int field, const std::string& text) {
   return found;
 }
 
+int countShare(int found, int total) {
+  // In whole numbers: a floating-point quotient times 100 can fall just below the whole
+  // percent (29 of 100).
+  return total > 0 ? int(long(found) * 100 / total) : 0;
+}
+
 double numberValue(const std::string& text) {
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;

@@ -24,6 +24,9 @@ int findSked(int findField, const std::string& text);
 // value.
 int countSkeds(int field, const std::string& text);
 
+// The share of the skeds the count found, in whole percent, rounded down (0 of none).
+int countShare(int found, int total);
+
 // The number value of a text as the old BASIC read one: blanks skipped, a sign, digits and
 // a decimal part; what follows is ignored; no number gives 0.
 double numberValue(const std::string& text);

@@ -192,6 +192,19 @@ TEST(SkedChange, EmptyEntriesKeepEveryFieldAndTooLongOnesAreRefused) {
   EXPECT_EQ(g.skedCursor, 2);  // still on the changed sked, now second
 }
 
+TEST(SkedChange, FieldsKeptAreNotCheckedSoAFileOfOtherFormsCanBeChanged) {
+  Scenario s;
+  const std::string odd = line("1-8.0915", "VERYLONGCALL12", "14400", 50, 20000, "LONG", "x");
+  station(s, odd);
+  press(s, {fkey(3)});
+  for (int i = 0; i < 6; ++i) type(s, "\r");
+  type(s, "y\r");
+  EXPECT_EQ(s.run([] { runSkedEditor(); }), Ending::scriptEnded);
+  EXPECT_TRUE(s.machine.scriptDone());
+  EXPECT_EQ(s.machine.bells, 0);
+  EXPECT_EQ(s.readFile("MS_SKED"), line("1-8.0915", "VERYLONGCALL12", "14400", 50, 20000, "LONG", "y"));
+}
+
 TEST(SkedDelete, AnswerNStillWritesSortsAndMovesTheCursorUp) {
   Scenario s;
   station(s, skedB + skedA + skedC);
@@ -264,6 +277,11 @@ TEST(SkedSelect, HandsTheSkedToTheContactMode) {
        {"05-11.0730 /A/B/ 7 0 0 S 01234567890123456789012345678901234567", "AB", 1000, "07:30:00",
         "11-05-2026"},
        "JO22AB", 1, false},
+      {"a locator between two blanks in the middle of the info",
+       line("20-08.1200", "XX1ABC", "144", 1200, 1200, "T", "call XX1ABC kp20le at 1200z"), "08-10-2026",
+       {"20-08.1200 XX1ABC 144 1200 1200 T call XX1ABC kp20le at 1200z", "XX1ABC", 1200, "12:00:00",
+        "08-20-2026"},
+       "KP20LE", 1, false},
       {"a sked on 1 January chosen on 31 December is next year's",
        line("01-01.0900", "XX1ABC", "144", 800, 800, "T", "no locator"), "12-31-2026",
        {"01-01.0900 XX1ABC 144 800 800 T no locator", "XX1ABC", 800, "09:00:00", "01-01-2027"}, "", 0, true},

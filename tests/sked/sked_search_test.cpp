@@ -111,6 +111,15 @@ TEST(CountSkeds, EachFieldMatchesItsOwnWay) {
     EXPECT_EQ(countSkeds(row.field, row.text), row.count) << row.field << " \"" << row.text << "\"";
 }
 
+TEST(CountSkeds, ShareIsWholePercentRoundedDown) {
+  const struct {
+    int found, total, percent;
+  } rows[] = {{29, 100, 29}, {57, 100, 57}, {2, 3, 66}, {1, 3, 33}, {3, 3, 100},
+              {0, 5, 0},     {1, 7, 14},    {399, 400, 99}, {0, 0, 0}};
+  for (const auto& row : rows)
+    EXPECT_EQ(countShare(row.found, row.total), row.percent) << row.found << " of " << row.total;
+}
+
 TEST(NumberValue, ReadsTheNumberAtTheStartOfTheText) {
   const struct {
     const char* text;

@@ -73,9 +73,9 @@ std::optional<std::vector<std::string>> editorCommand() {
   std::optional<std::vector<std::string>> command = editorCommand();
   if (!command) {
     pc::printLine(editorSettingUnusable);
-    pc::sleepSeconds(shellMessageSeconds);
+    pc::idleSeconds(shellMessageSeconds);
   } else if (pc::runProgram(*command) != 0) {
-    pc::sleepSeconds(shellMessageSeconds);
+    pc::idleSeconds(shellMessageSeconds);
   }
   pc::color(0, 0);
   throw pc::RestartFromStep{5};

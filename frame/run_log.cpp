@@ -89,7 +89,7 @@ void farewellStarField() {
     for (Star& s : layers[0]) moveStar(s);
     for (int pass = 0; pass < 2; ++pass)
       for (Star& s : layers[1]) moveStar(s);
-    pc::sleepSeconds(farewellFrameSeconds);
+    pc::idleSeconds(farewellFrameSeconds);
   }
   pc::screenMode(pc::ScreenMode::text80);
   pc::cls();

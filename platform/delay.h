@@ -28,12 +28,13 @@ inline constexpr double defaultCountRate = 98.0 / 0.006;
 void setCountRate(double countsPerSecond);
 double countRate();
 
-// An idle wait in real seconds, with poll points (farewell frames, a message to read).
+// A wait in real seconds that ends on time (a tone's length, a retry's pause), with poll
+// points; like every deadline wait it spins its last stretch.
 void sleepSeconds(double seconds);
 
 // An idle wait that never spins, for a pace where no deadline is at stake (an animation's
-// frames, its polls): a poll point, then the back end's idle sleep, in slices of at most
-// 10 ms until the time has passed. A length that is no number or not above 0 is none.
+// frames and polls, the farewell's frames, a message left to read): a poll point, then the
+// back end's idle sleep, in slices of at most 10 ms until the time has passed. A length that is no number or not above 0 is none.
 void idleSeconds(double seconds);
 
 // Waits until the program's clock (clock.h) reaches a deadline, polling on the way. The

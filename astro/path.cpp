@@ -6,6 +6,7 @@
 #include "astro/locator.h"
 #include "frame/globals.h"
 #include "frame/numeric.h"
+#include "frame/text_case.h"
 
 namespace {
 
@@ -48,10 +49,10 @@ void setPathFigures(const PathFigures& p) {
 
 }  // namespace
 
-double antennaElevationDeg(float distanceKm) {
+float antennaElevationDeg(float distanceKm) {
   const float reflection = std::atan(2 * meteorHeightKm / distanceKm);
   const float curvature = distanceKm * 0.001f;
-  return reflection * radToDeg - curvature * curvature;
+  return float(reflection * radToDeg - curvature * curvature);
 }
 
 PathFigures greatCirclePath(float ownLatitudeDeg, float ownLongitudeDeg, float hisLatitudeDeg,
@@ -63,15 +64,18 @@ PathFigures greatCirclePath(float ownLatitudeDeg, float ownLongitudeDeg, float h
   if (ownLatitudeDeg == hisLatitudeDeg && ownLongitudeDeg == hisLongitudeDeg) return noPathFigures();
   const float w =
       std::cos(delta) * std::cos(phi2) * std::cos(phi1) + std::sin(phi2) * std::sin(phi1);
+  // The arcsine of w built from the arctangent divides by zero at w = 1 (the same place, as
+  // near as single precision tells) and at w = -1 (the antipode, half the earth round).
   const float radicand = 1 - w * w;
-  if (radicand <= 0) return noPathFigures();  // the same place, as near as single precision tells
-  const float central = float(piValue / 2 - std::atan(w / std::sqrt(radicand)));
+  if (radicand <= 0 && w > 0) return noPathFigures();
+  const float central =
+      radicand <= 0 ? float(piValue) : float(piValue / 2 - std::atan(w / std::sqrt(radicand)));
   const float distance = central * earthRadiusKm;
 
   PathFigures p{};
   setBearing(p, bearingOf(std::sin(delta),
                           std::tan(phi2) * std::cos(phi1) - std::sin(phi1) * std::cos(delta)));
-  double e = antennaElevationDeg(distance);
+  float e = antennaElevationDeg(distance);
   if (e < 0) e = 0;
   p.elevationDeg = int16_t(std::floor(e + 0.5));
   p.distanceKm = int16_t(std::floor(distance + 0.5));
@@ -81,9 +85,10 @@ PathFigures greatCirclePath(float ownLatitudeDeg, float ownLongitudeDeg, float h
 void computePath() {
   std::string locator;
   for (int i = 1; i <= 6; ++i) locator += g.locatorChars[i];
-  // The own locator is the own place, wherever in its square the station record puts it;
-  // single precision would make a path of a few kilometres in a random direction of it.
-  if (locator == g.ownLocator) {
+  // The own locator is the own place, wherever in its square the station record puts it
+  // and in whichever case it is written there; single precision would make a path of a few
+  // kilometres in a random direction of it.
+  if (upperCased(locator) == upperCased(g.ownLocator)) {
     setPathFigures(noPathFigures());
     return;
   }

@@ -16,13 +16,16 @@ struct PathFigures {
 };
 
 // The path between two positions in degrees (north and east positive). Two positions that
-// coincide give the figures of no path: distance 0, bearing 0, elevation 90.
+// coincide give the figures of no path: distance 0, bearing 0, elevation 90. Two positions
+// on opposite sides of the earth are half its circumference apart.
 PathFigures greatCirclePath(float ownLatitudeDeg, float ownLongitudeDeg, float hisLatitudeDeg,
                             float hisLongitudeDeg);
 
 // Antenna elevation in degrees for a path of distanceKm, before rounding: the reflection
 // angle at meteor height less the earth's curvature (1 degree at 1000 km, 4 at 2000 km).
-double antennaElevationDeg(float distanceKm);
+// Held in single precision: a path whose elevation lies a hair below a half degree in double
+// precision is rounded up, as the old program rounded it.
+float antennaElevationDeg(float distanceKm);
 
 // Sets bearingRad, bearingDegRounded, pathBearingDeg, pathElevationDeg and pathDistanceKm
 // from g.locatorChars and the own position of the station record. The own locator is a path

@@ -94,10 +94,10 @@ int16_t trailEfficiency(int16_t azimuthDeg, int16_t elevationDeg, float bearingD
 
   if (elevationDeg < 0) return 0;
   if (bearingRad == 0) return 0;
-  // Held in single precision as the old program held them: 45 degrees broadside gives 100.
+  // Held in single precision as the old program held them: 45 degrees broadside gives 100
+  // (double precision gives 99). 90 degrees in these radians lies a hair below a quarter
+  // turn, so the zenith's cosine is a hair above 0 and its efficiency 0, never below.
   const float e = float(elevationDeg / 57.295781);
   const float a = float(across / 57.295781);
-  const float percent = std::floor(std::sin(e) * std::cos(e) * std::sin(a) * 100 / 0.5f);
-  // In the zenith the single-precision cosine of 90 degrees is a hair below zero: no -1 %.
-  return int16_t(percent < 0 ? 0 : percent);
+  return int16_t(std::floor(std::sin(e) * std::cos(e) * std::sin(a) * 100 / 0.5f));
 }

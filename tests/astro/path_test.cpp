@@ -26,6 +26,7 @@ TEST(GreatCirclePath, BearingDistanceAndElevation) {
       {"2300 km: elevation below zero shown as 0", 0, 0, 0, 20.6844f, 90, 2300, 0},
       {"359.7 degrees is shown as 360", 0, 0, 10, -0.05f, 360, 1112, 9},
       {"359.4 degrees stays 359", 0, 0, 10, -0.1f, 359, 1112, 9},
+      {"the antipode: half the earth round, not a path of no length", 0, 0, 0, 180, 90, 20015, 0},
   };
   for (const Case& c : cases) {
     const PathFigures p = greatCirclePath(c.lat1, c.lon1, c.lat2, c.lon2);
@@ -54,6 +55,18 @@ TEST(GreatCirclePath, ElevationAtMeteorHeightLessTheCurvature) {
   EXPECT_LT(antennaElevationDeg(2300), 0);
 }
 
+TEST(GreatCirclePath, ElevationsAHairBelowAHalfRoundUpInSinglePrecision) {
+  // In double precision these elevations lie 3e-7 or less below the half degree and would
+  // be rounded down.
+  struct Case {
+    float distanceKm;
+    int degrees;
+  } cases[] = {{914.498291f, 12}, {985.556213f, 11}, {1065.1405f, 10}, {1885.46619f, 3},
+               {985.5f, 11}, {985.6f, 10}};  // and either side of one edge
+  for (const Case& c : cases)
+    EXPECT_EQ(std::floor(antennaElevationDeg(c.distanceKm) + 0.5), c.degrees) << c.distanceKm;
+}
+
 TEST(GreatCirclePath, TheSamePlaceIsAPathOfNoLength) {
   const float places[][2] = {{50.5208333f, 9.0416667f}, {0, 0}, {-33.9f, 151.2f}, {65.2f, -20}};
   for (const auto& p : places) {
@@ -78,6 +91,20 @@ TEST(ComputePath, FromTheLocatorCharactersAndTheOwnPosition) {
   EXPECT_EQ(g.pathElevationDeg, 29);
   EXPECT_NEAR(g.bearingRad * 57.29578, 115.71, 0.05);
   EXPECT_EQ(g.bearingDegRounded, 116);
+}
+
+TEST(ComputePath, TheOwnLocatorInEitherCaseIsAPathOfNoLength) {
+  for (const char* own : {"JO40MM", "jo40mm", "Jo40Mm"}) {
+    g = Globals{};
+    g.ownLocator = own;
+    g.ownLatitudeDeg = 50.51f;  // off the centre of the sub-square
+    g.ownLongitudeDeg = 9.0f;
+    takeLocatorChars("JO40MM");
+    computePath();
+    EXPECT_EQ(g.pathDistanceKm, 0) << own;
+    EXPECT_EQ(g.bearingRad, 0) << own;
+    EXPECT_EQ(g.pathElevationDeg, 90) << own;
+  }
 }
 
 }  // namespace

@@ -123,6 +123,22 @@ TEST(ComputeRadiant, ThePoleStandsAtTheOwnLatitude) {
   }
 }
 
+TEST(ComputeRadiant, InTheZenithNoAzimuthDividesByZero) {
+  // A radiant on the celestial pole seen from the geographic pole: the altitude's cosine is
+  // exactly 0 and the azimuth's quotients have nothing to divide by.
+  for (float h : {0.0f, 21.0f}) {
+    g = Globals{};
+    g.showerName = "RA,DE=  0, 90";
+    g.radiantDE = 90;
+    placeStation(90, 0);
+    setDateBase(2026, 12, 22);
+    computeRadiant(h);
+    EXPECT_FALSE(std::isnan(g.radiantAzimuthRad)) << h;
+    EXPECT_EQ(roundedDegrees(g.radiantAltitudeRad), 90) << h;
+    EXPECT_EQ(roundedDegrees(g.radiantAzimuthRad), 360) << h;
+  }
+}
+
 TEST(ComputeRadiant, AManualRadiantDoesNotDriftAShowerDoes) {
   auto position = [](const char* name, float raDrift, float deDrift, float daysFromPeak, float h) {
     g = Globals{};

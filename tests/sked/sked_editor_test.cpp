@@ -268,6 +268,20 @@ TEST(SkedEditorList, NavigationMovesTheFirstRow) {
   }
 }
 
+TEST(SkedEditorList, AtTheEndOfAFullTableTheRowsPastTheTableShowTheRule) {
+  std::string file;
+  for (int i = 1; i <= skedCapacity; ++i)
+    file += line("01-01.0000", "C" + std::to_string(i), "144", 1000, 1000, "T", "");
+  Scenario s;
+  station(s, file);
+  for (int i = 0; i < 23; ++i) s.machine.key(pc::keyExtended(pc::scan::pgDn));
+  EXPECT_EQ(s.run([] { runSkedEditor(); }), Ending::scriptEnded);
+  EXPECT_TRUE(s.machine.scriptDone());
+  EXPECT_EQ(g.skedCursor, skedCapacity);
+  EXPECT_EQ(Scenario::text(4, 15, 4), "C400");
+  for (int r = 5; r <= 22; ++r) EXPECT_EQ(Scenario::text(r, 3, 76), std::string(76, '\xC4')) << "row " << r;
+}
+
 TEST(SkedEditorList, FindMarksItsLabelAndGoesToTheMatch) {
   const struct {
     const char* what;

@@ -272,6 +272,17 @@ TEST_F(PeakPrediction, AYearOutsideTheRangeBeepsAndKeepsThePeak) {
   }
 }
 
+// An empty entry takes the year of the clock, which the range refuses as it refuses it typed.
+TEST_F(PeakPrediction, AnEmptyYearInAYearBeyondTheRangeBeeps) {
+  s.machine.setClock("08-01-2100", "20:00:00");
+  g.predictedDay[7] = 3;
+  s.machine.keyWhenText("YEAR:?", pc::keyEnter());
+  ASSERT_EQ(run(), Ending::returned) << s.scriptEndReason;
+  EXPECT_EQ(s.machine.bells + s.machine.tones.size() / 2, 1u);
+  EXPECT_EQ(g.predictedDay[7], 3);
+  EXPECT_FLOAT_EQ(g.predictionYear, 0);
+}
+
 TEST_F(PeakPrediction, ALetterRestartsTheYearEntry) {
   s.machine.keysWhenText("YEAR:?", "19x1985");
   s.machine.keyWhenText("select", pc::keyEnter());

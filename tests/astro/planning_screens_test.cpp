@@ -55,6 +55,42 @@ TEST_F(Planning, OpeningScreen) {
   EXPECT_EQ(g.selectionMode, showerByDateMode);
 }
 
+// A radiant typed by hand holds only until the screen is opened again: the opening takes the
+// shower of the date once more.
+TEST_F(Planning, OpeningAgainTakesTheShowerOfTheDate) {
+  g.selectionMode = manualRadiantMode;
+  g.showerName = "RA,DE=  150, 60";
+  g.radiantRA = 150;
+  g.radiantDE = 60;
+  acceptDateAndLocator();
+  EXPECT_EQ(run(), Ending::scriptEnded);
+  EXPECT_EQ(g.selectionMode, showerByDateMode);
+  EXPECT_EQ(g.showerName, "PERCEIDS");
+  EXPECT_SCREEN_TEXT(3, 18, " 12 - 8 - 96   PERCEIDS", 7, 1);
+}
+
+// Each part of the date ends by itself after its digits or at Enter; a letter starts that
+// part again; free text is the kind in force afterwards.
+TEST_F(Planning, DateEntryPartsAndTheKindAfterwards) {
+  struct {
+    const char* typed;
+    int day;
+    float month;
+    int year;
+  } cases[] = {{"050393", 5, 3, 93},     {"5\r3\r9\r", 5, 3, 9}, {"\r\r\r", 0, 0, 0},
+               {"1a0512x26", 5, 12, 26}, {"-1.5/7", -1, 0.5f, 0},  {"31-\r49", 31, 0, 49}};
+  for (auto c : cases) {
+    Scenario run;
+    run.machine.keys(c.typed);
+    g.fieldKind = 3;
+    ASSERT_EQ(run.run(planningDateEntry), Ending::returned) << c.typed;
+    EXPECT_EQ(g.tableDay, c.day) << c.typed;
+    EXPECT_FLOAT_EQ(g.tableMonth, c.month) << c.typed;
+    EXPECT_EQ(g.tableYear2, c.year) << c.typed;
+    EXPECT_EQ(g.fieldKind, 0) << c.typed;
+  }
+}
+
 TEST_F(Planning, TodayAcceptedGivesTheTableOfTheDay) {
   acceptDateAndLocator();
   EXPECT_EQ(run(), Ending::scriptEnded);
@@ -322,9 +358,23 @@ TEST_F(ShowerChoice, ManualRadiantOutOfRangeComesBackEmpty) {
     run.machine.keysWhenText("DE\xF8?", c.de);
     EXPECT_EQ(run.run(gradientScreen), Ending::scriptEnded) << c.ra << c.de;
     EXPECT_TRUE(run.machine.scriptDone()) << c.ra << c.de;
-    EXPECT_EQ(Scenario::text(3, 1, 77),
-              " Enter  RA and DE of desired shower or other celestial object (noise source).");
-    EXPECT_EQ(Scenario::text(11, 1, 38), "   Cold Sky              RA=150, DE=60");
+    const char* help[] = {
+        " Enter  RA and DE of desired shower or other celestial object (noise source).",
+        " When tracking noise source, put any nearby locator as LOC and",
+        " the shower azimuth = antenna bearing ",
+        " and shower elevation = antenna elevation, disregard efficiency column.",
+        "",
+        "   Cassiopeia A          RA=350, DE=58",
+        "   Cygnus A (polarised!) RA=299, DE=40",
+        "   Taurus A              RA= 83, DE=22",
+        "   Cold Sky              RA=150, DE=60",
+    };
+    for (int i = 0; i < 9; ++i) {
+      std::string line = help[i];
+      EXPECT_EQ(row(3 + i), line + std::string(80 - line.size(), ' ')) << 3 + i;
+      EXPECT_EQ(Scenario::cell(3 + i, 1).fg, 7) << 3 + i;
+      EXPECT_EQ(Scenario::cell(3 + i, 1).bg, 1) << 3 + i;
+    }
     EXPECT_EQ(Scenario::text(21, 24, 11), "RA\xF8? _     ") << c.ra << c.de;  // asked again, empty
     EXPECT_EQ(Scenario::text(22, 24, 11), std::string(11, ' ')) << c.ra << c.de;
     EXPECT_FALSE(pc::screenContains("DATE?")) << c.ra << c.de;

@@ -34,7 +34,8 @@ void sleepSeconds(double seconds);
 
 // An idle wait that never spins, for a pace where no deadline is at stake (an animation's
 // frames and polls, the farewell's frames, a message left to read): a poll point, then the
-// back end's idle sleep, in slices of at most 10 ms until the time has passed. A length that is no number or not above 0 is none.
+// back end's idle sleep, in slices of at most 10 ms until the time has passed. A length
+// that is no number or not above 0 is none.
 void idleSeconds(double seconds);
 
 // Waits until the program's clock (clock.h) reaches a deadline, polling on the way. The

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "frame/welcome_picture.h"
@@ -225,6 +227,86 @@ TEST(MeteorAnimation, TheWaitBetweenMeteorsScalesWithTheCalibration) {
     EXPECT_GT(mean(gaps), c.shortestMean);
     EXPECT_LT(mean(gaps), c.longestMean);
   }
+}
+
+// Every frame of a run, sorted by where it differs from the picture before the animation:
+// the meteors' part of the screen (x 300..630, y 1..250) and the rest, where only the dot
+// that creeps around the emblem may show (colour 8, which the picture does not use).
+class ChangeWatch {
+ public:
+  explicit ChangeWatch(Scenario& s) : picture_(pc::screenModel().pixels) {
+    s.machine.onPresent = [this](const pc::ScreenModel& m) { look(m); };
+  }
+  std::set<int> meteorColours;  // lit colours that were not in the picture
+  int lowestMeteorY = 0;
+  int mostDotsInAFrame = 0;
+  std::vector<std::pair<int, int>> dotPositions;  // each new one, in order
+  std::set<std::pair<int, int>> otherChanges;     // outside the meteors' part, not the dot
+
+ private:
+  void look(const pc::ScreenModel& m) {
+    int dots = 0;
+    for (int y = 0; y < 350; ++y)
+      for (int x = 0; x < 640; ++x) {
+        const size_t i = size_t(y) * 640 + size_t(x);
+        const int now = m.pixels[i];
+        if (now == picture_[i]) continue;
+        const bool meteorPart = x >= 300 && x <= 630 && y >= 1 && y <= 250;
+        if (meteorPart && now != 0) {
+          meteorColours.insert(now);
+          lowestMeteorY = std::max(lowestMeteorY, y);
+        } else if (!meteorPart && now == 8) {
+          ++dots;
+          if (dotPositions.empty() || dotPositions.back() != std::pair{x, y}) dotPositions.push_back({x, y});
+        } else if (!meteorPart) {
+          // A dot wiped where a star was leaves black; anything else is no part of the run.
+          if (!(now == 0 && std::count(dotPositions.begin(), dotPositions.end(), std::pair{x, y}) > 0))
+            otherChanges.insert({x, y});
+        }
+      }
+    mostDotsInAFrame = std::max(mostDotsInAFrame, dots);
+  }
+  std::vector<uint8_t> picture_;
+};
+
+TEST(MeteorAnimation, TheMeteorsKeepToTheirPartOfTheScreenInTheirThreeColours) {
+  // F at once: a meteor every tenth of a second or so, some hundreds in a minute.
+  Scenario s;
+  g.loopCalibration = 10.5f;
+  drawWelcomePicture();
+  ChangeWatch watch(s);
+  s.machine.keyAt(0, pc::keyChar('f'));
+  s.machine.keyAt(60, pc::keyChar('x'));
+  ASSERT_EQ(s.run(meteorAnimation), Ending::returned) << s.scriptEndReason;
+  EXPECT_EQ(watch.meteorColours, (std::set<int>{7, 8, 11}));
+  // The lowest bound is 220 below the viewport's top at y 1; the last step may pass it by
+  // less than two pixels.
+  EXPECT_LE(watch.lowestMeteorY, 223);
+  EXPECT_GE(watch.lowestMeteorY, 150) << "some meteor flies down towards its bound";
+  EXPECT_TRUE(watch.otherChanges.empty()) << watch.otherChanges.size() << " pixels, the first at "
+                                          << watch.otherChanges.begin()->first << ","
+                                          << watch.otherChanges.begin()->second;
+  EXPECT_FALSE(pc::screenModel().view.set);
+}
+
+TEST(MeteorAnimation, ADotCreepsAroundTheEmblemOnePixelAtATime) {
+  // Each poll turns it by 0.00001 radian on the ellipse of 90 by 90 * 0.4285714 pixels
+  // around (100,60) of the viewport from (1,1): it starts at its right end, (191,61) of the
+  // screen, and climbs a pixel every 1300 polls or so, about every 15 seconds with the meteors' flights.
+  Scenario s;
+  g.loopCalibration = 10.5f;
+  drawWelcomePicture();
+  ChangeWatch watch(s);
+  s.machine.keyAt(60, pc::keyChar('x'));
+  ASSERT_EQ(s.run(meteorAnimation), Ending::returned) << s.scriptEndReason;
+  EXPECT_EQ(watch.mostDotsInAFrame, 1) << "the dot at the previous angle is wiped";
+  ASSERT_GE(watch.dotPositions.size(), 3u);
+  EXPECT_EQ(watch.dotPositions.front(), (std::pair{191, 61}));
+  for (size_t i = 1; i < watch.dotPositions.size(); ++i) {
+    EXPECT_EQ(watch.dotPositions[i].first, 191) << "position " << i;
+    EXPECT_EQ(watch.dotPositions[i].second, watch.dotPositions[i - 1].second - 1) << "position " << i;
+  }
+  EXPECT_TRUE(watch.otherChanges.empty());
 }
 
 TEST(MeteorAnimation, ATinyCalibrationStillReadsTheKeys) {

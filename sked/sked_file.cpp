@@ -11,6 +11,7 @@
 #include "frame/field_input.h"
 #include "frame/number_text.h"
 #include "platform/control.h"
+#include "platform/delay.h"
 #include "platform/escaped_text.h"
 #include "platform/files.h"
 #include "platform/screen.h"
@@ -20,6 +21,9 @@
 namespace {
 
 constexpr const char* stationFileName = "setup.par";
+// How long a failed copy's line stays readable before the next screen clears it, as long
+// as the menu leaves a failed editor start on the screen.
+constexpr double shellMessageSeconds = 2.0;
 constexpr int itemsPerRecord = 7;
 constexpr const char* itemNames[itemsPerRecord] = {"date-time", "call", "freq", "speed",
                                                    "rxsp",      "str",  "info"};
@@ -215,6 +219,10 @@ std::string writeFailureText(int number, const std::string& to) {
 
 // A write killed before its rename leaves its temporary file beside MS_SKED; the next
 // write removes such leftovers, so a station killed again and again does not collect them.
+// Only the writer's own names (MS_SKED.tmp- and six characters) are touched. A second
+// program writing MS_SKED in the same folder at the same moment would lose its write to
+// this (its rename fails and goes to the error handler); one table edited by two programs
+// at once would lose an edit anyway, the last write replacing the other's whole.
 void removeStaleTemporaries(const std::string& name) {
   namespace fs = std::filesystem;
   const fs::path target(name);
@@ -247,7 +255,7 @@ void soundMemoryAlarm() {
 
 // ---------------------------------------------------------------------------------------
 
-SkedFileContents parseSkedFile(const std::string& bytes) {
+SkedFileContents parseSkedFile(const std::string& bytes, int firstRecord) {
   SkedFileContents contents;
   pc::ItemReader in = pc::itemReaderFromText(bytes);
   for (;;) {
@@ -257,7 +265,7 @@ SkedFileContents parseSkedFile(const std::string& bytes) {
       contents.overflowText = bytes.substr(in.pos);
       break;
     }
-    contents.records.push_back(readRecord(in, int(contents.records.size()) + 1));
+    contents.records.push_back(readRecord(in, firstRecord + int(contents.records.size())));
   }
   return contents;
 }
@@ -319,13 +327,22 @@ void saveOnLeave() {
 }
 
 bool copyFileAsTheShellDid(const std::string& from, const std::string& to) {
+  // A drive A: folder that is the station folder itself: the shell refused such a copy.
+  std::error_code ec;
+  if (std::filesystem::equivalent(from, to, ec)) {
+    pc::printLine("File cannot be copied onto itself");
+    pc::idleSeconds(shellMessageSeconds);
+    return false;
+  }
   try {
     pc::copyFile(from, to, pc::skedFileMaxBytes);
   } catch (const pc::FileError& e) {
     pc::printLine(readFailureText(e, from));
+    pc::idleSeconds(shellMessageSeconds);
     return false;
   } catch (const pc::DeviceError& e) {
     pc::printLine(writeFailureText(e.number, to));
+    pc::idleSeconds(shellMessageSeconds);
     return false;
   }
   pc::printLine("        1 file(s) copied");

@@ -36,8 +36,8 @@ struct SkedFileContents {
 
 // Reads the bytes of an MS_SKED. A record that ends early or holds no number where a speed
 // belongs is DeviceError 62, a speed beyond 16 bits 6 (overflow); g.errorDetail names the
-// record and the item.
-SkedFileContents parseSkedFile(const std::string& bytes);
+// record (counted from firstRecord, for a rest read on its own) and the item.
+SkedFileContents parseSkedFile(const std::string& bytes, int firstRecord = 1);
 // The bytes of an MS_SKED holding records[0..count) and then overflowText.
 std::string skedFileText(const SkedRecord* records, int count, const std::string& overflowText);
 // One record as its file line, without the line end.
@@ -69,5 +69,6 @@ void showFreeTextSpace();
 
 // Copies one file whole, as the shell's COPY did for the editor: the program's own copy,
 // and on the screen at the cursor the one line a shell would show ("        1 file(s)
-// copied", or what went wrong). True when the copy was made.
+// copied", or what went wrong). A failure's line is left to be read for two seconds, since
+// the next screen clears it. True when the copy was made.
 bool copyFileAsTheShellDid(const std::string& from, const std::string& to);

@@ -1,6 +1,7 @@
 #include "sked/sked_menu.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/error_handler.h"
@@ -104,42 +105,59 @@ struct PrinterLines {
   }
 };
 
+void putSked(PrinterLines& p, const SkedRecord& s) {
+  p.tab(5);
+  p.put(s.dateTime);
+  p.tab(17);
+  p.put(s.call);
+  p.tab(27);
+  p.put(s.freq);
+  p.tab(32);
+  p.put(numberPrintText(s.speed));
+  p.tab(38);
+  p.put(numberPrintText(s.rxsp));
+  p.tab(45);
+  p.put(s.str);
+  p.tab(50);
+  p.put(s.info);
+  p.endLine();
+}
+
+// The skeds of the file that the table had no room for, read from the rest it keeps.
+std::vector<SkedRecord> skedsBeyondTable() {
+  std::vector<SkedRecord> beyond;
+  std::string rest = g.skedOverflowText;
+  while (!rest.empty()) {
+    SkedFileContents part = parseSkedFile(rest, g.skedCount + int(beyond.size()) + 1);
+    for (SkedRecord& s : part.records) beyond.push_back(std::move(s));
+    rest = std::move(part.overflowText);
+  }
+  return beyond;
+}
+
 std::string dayMonthYear(const std::string& mmddyyyy) {
   return mmddyyyy.substr(3, 2) + "-" + mmddyyyy.substr(0, 2) + "-" + mmddyyyy.substr(6, 4);
 }
 
 }  // namespace
 
-std::vector<std::string> skedListingLines(const std::string& ddmmyyyy) {
+std::vector<std::string> skedListingLines(const std::string& ddmmyyyy,
+                                          const std::vector<SkedRecord>& beyondTable) {
+  const int count = g.skedCount + int(beyondTable.size());
   PrinterLines p;
   p.lines.push_back(std::string(1, shiftOut) + "  METEOR-SCATTER SCHEDULES");
   p.lines.push_back(std::string(1, shiftOut) + escape + ":" + "    " + g.editorMyCall +
-                    ", status @: " + ddmmyyyy + "  " + numberPrintText(g.skedCount) + " schedules");
+                    ", status @: " + ddmmyyyy + "  " + numberPrintText(count) + " schedules");
   p.lines.push_back("");
-  for (int i = 1; i <= g.skedCount; ++i) {
-    const SkedRecord& s = g.skedTable[size_t(i)];
-    p.tab(5);
-    p.put(s.dateTime);
-    p.tab(17);
-    p.put(s.call);
-    p.tab(27);
-    p.put(s.freq);
-    p.tab(32);
-    p.put(numberPrintText(s.speed));
-    p.tab(38);
-    p.put(numberPrintText(s.rxsp));
-    p.tab(45);
-    p.put(s.str);
-    p.tab(50);
-    p.put(s.info);
-    p.endLine();
-  }
+  for (int i = 1; i <= g.skedCount; ++i) putSked(p, g.skedTable[size_t(i)]);
+  for (const SkedRecord& s : beyondTable) putSked(p, s);
   return p.lines;
 }
 
 void printSkedListing() {
   readSkedFileIntoTable();
-  for (const std::string& line : skedListingLines(dayMonthYear(pc::dateText())))
+  const std::vector<SkedRecord> beyond = guarded([] { return skedsBeyondTable(); });
+  for (const std::string& line : skedListingLines(dayMonthYear(pc::dateText()), beyond))
     guarded([&] { pc::printerLine(line); });
   guarded([] { pc::printerFinish(); });
 }

@@ -97,6 +97,14 @@ TEST(LineInput, EndsRestartsAndCancelsAsTheKeysSay) {
        "C", 0, 0},
       {"a character above 175 starts over, one below is taken", {4, 45, 48, 0, 0},
        typed("A\xC8") + typed("\x82") + std::vector<KeyEvent>{enter}, "\x82", 0, 0},
+      {"176 starts over; 175 and the blank are taken", {4, 45, 49, 0, 0},
+       typed("A\xB0") + typed("\xAF ") + std::vector<KeyEvent>{enter}, "\xAF ", 0, 0},
+      {"the characters beside the digits start a digits field over", {4, 27, 31, 2, 0},
+       typed("0/9:09") + std::vector<KeyEvent>{enter}, "09", 0, 0},
+      {"Backspace at the start of a new info window starts over", {4, 50, 80, 0, 0},
+       typed(std::string(30, 'x')) + std::vector<KeyEvent>{backspace} + typed("C") +
+           std::vector<KeyEvent>{enter},
+       "C", 0, 0},
       {"Enter on an empty field gives an empty text", {4, 39, 43, 2, 0},
        std::vector<KeyEvent>{enter}, "", 0, 0},
   };
@@ -152,6 +160,8 @@ TEST(LineInput, InfoEntryEndedEarlyLeavesFewerWindowsForTheNext) {
   EXPECT_EQ(o1.text, first);
   EXPECT_EQ(g.infoPage, 60);
   EXPECT_EQ(o1.bells, 0);
+  // The second window was blanked when it began: only what was typed on it stands there.
+  EXPECT_EQ(Scenario::text(4, 50, 30), std::string(5, 'Q') + std::string(25, ' '));
   const Outcome o2 = typeInto(s, {4, 50, 80, 0, 0}, typed(sixty));
   ASSERT_EQ(o2.ending, Ending::returned) << s.scriptEndReason;
   EXPECT_EQ(o2.text, sixty);  // two windows only
@@ -181,16 +191,29 @@ TEST(LineInput, RightArrowAppendsToTheCurrentSkedsInfo) {
 }
 
 TEST(LineInput, TextBeyondNinetyCharactersEndsWithLineFull) {
-  Scenario s;
-  g.infoPage = 30;
-  g.skedCursor = 1;
-  g.skedTable[1].info = std::string(90, 'i');
-  const Outcome o = typeInto(s, {4, 50, 80, 0, 0},
-                             std::vector<KeyEvent>{rightArrow} + typed("Z"));
-  ASSERT_EQ(o.ending, Ending::returned) << s.scriptEndReason;
-  EXPECT_EQ(o.text, std::string(90, 'i') + ".");  // the Z is not taken
-  EXPECT_EQ(o.bells, 1);
-  EXPECT_EQ(Scenario::text(4, 50, 22), "-----line full!!!!----");
+  // Right arrow takes the sked's info and a "."; a key typed while the text is longer than
+  // 90 characters is not taken and ends the entry.
+  const struct {
+    int infoLength;
+    std::string keys;
+    std::string text;
+  } rows[] = {
+      {90, "Z", std::string(90, 'i') + "."},
+      {89, "ZY", std::string(89, 'i') + ".Z"},  // 90 characters still take one more
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.infoLength);
+    Scenario s;
+    g.infoPage = 30;
+    g.skedCursor = 1;
+    g.skedTable[1].info = std::string(size_t(row.infoLength), 'i');
+    const Outcome o = typeInto(s, {4, 50, 80, 0, 0}, std::vector<KeyEvent>{rightArrow} + typed(row.keys));
+    ASSERT_EQ(o.ending, Ending::returned) << s.scriptEndReason;
+    EXPECT_EQ(o.text, row.text);
+    EXPECT_EQ(o.bells, 1);
+    EXPECT_EQ(Scenario::text(4, 50, 30), "-----line full!!!!----        ");
+    EXPECT_TRUE(s.machine.scriptDone());
+  }
 }
 
 }  // namespace

@@ -92,6 +92,8 @@ TEST(SkedFileReader, ReadsTheFormsItMeets) {
         fields(sked("12-08.2300", "XX1ABC", "100", 1000, 1200, "PER", "KP20LE good signals"))}},
       {"negative and fractional speeds", "\"a\",\"b\",\"c\",-5,12.5,\"d\",\"\"\r\n",
        {{"a", "b", "c", "-5", "12", "d", ""}}},
+      {"the 16-bit ends", "\"a\",\"b\",\"c\",32767,-32768,\"d\",\"\"\r\n",
+       {{"a", "b", "c", "32767", "-32768", "d", ""}}},
       {"a quote inside a quoted text ends it", "\"a\",\"b\",\"c\",1,2,\"d\",\"say \"hi\" now\"\r\n",
        {{"a", "b", "c", "1", "2", "d", "say "}}},
   };
@@ -152,6 +154,8 @@ TEST(SkedFileReader, BadRecordsGoToTheErrorHandler) {
        " MS_SKED record 1 (rxsp) \"\"1000\"\" is not a number"},
       {"a speed beyond 16 bits", "\"13-08.0100\",\"G4X\",\"144\",40000,1000,\"P\",\"i\"\r\n", 6,
        " MS_SKED record 1 (speed) \"40000\" is beyond 32767"},
+      {"a speed one beyond 16 bits", "\"13-08.0100\",\"G4X\",\"144\",1000,32768,\"P\",\"i\"\r\n", 6,
+       " MS_SKED record 1 (rxsp) \"32768\" is beyond 32767"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -279,13 +283,61 @@ TEST(SaveOnLeave, CopiesTheOldFileThenWritesTheTable) {
   EXPECT_TRUE(s.machine.programsRun.empty());     // no shell
 }
 
-TEST(SaveOnLeave, AFailedCopyIsShownAndTheWriteFollows) {
+TEST(SaveOnLeave, WithoutAnyChangeStillCopiesAndRewrites) {
+  Scenario s;
+  s.writeStation();
+  const std::string other = "12-08.2300,XX1ABC,100,1000,1200,PER,KP20LE good signals\n";
+  s.writeFile("MS_SKED", other);
+  ASSERT_EQ(s.run([] { loadSkedTable(); }), Ending::returned);
+  ASSERT_EQ(s.run([] { saveOnLeave(); }), Ending::returned);
+  EXPECT_EQ(s.readFile("MS_SKED.BAK"), other);
+  EXPECT_EQ(s.readFile("MS_SKED"), exampleLine + "\r\n");  // written anew, in the file's own form
+}
+
+// How long, in the machine's seconds, a text stood on the presented screen: from the first
+// frame that shows it to the first that does not (or to the end of the run).
+struct TimeOnScreen {
+  const Scenario* s = nullptr;
+  double first = -1, gone = -1;
+  std::string rowsAbove;  // rows 10 and 11 of the first frame that shows it
+  double seconds() const {
+    if (first < 0) return 0;
+    return (gone < 0 ? s->machine.secondsSinceStart() : gone) - first;
+  }
+};
+
+void watchScreenFor(Scenario& s, const std::string& text, TimeOnScreen& seen) {
+  seen.s = &s;
+  s.machine.onPresent = [&s, text, &seen](const pc::ScreenModel&) {
+    const bool shown = pc::screenContains(text);
+    const double now = s.machine.secondsSinceStart();
+    if (shown && seen.first < 0) {
+      seen.first = now;
+      seen.rowsAbove = Scenario::text(10, 15, 38) + "|" + Scenario::text(11, 1, 24);
+    }
+    if (!shown && seen.first >= 0 && seen.gone < 0) seen.gone = now;
+  };
+}
+
+TEST(SaveOnLeave, AFailedCopyIsShownLongEnoughToReadAndTheWriteFollows) {
   Scenario s;  // no MS_SKED at all: the copy fails, the table is written all the same
   g.skedTable[1] = sked("12-08.2300", "XX1ABC", "100", 1000, 1200, "PER", "KP20LE good signals");
   g.skedCount = 1;
+  TimeOnScreen seen;
+  watchScreenFor(s, "File not found - MS_SKED", seen);
   ASSERT_EQ(s.run([] { saveOnLeave(); }), Ending::returned);
   EXPECT_EQ(s.readFile("MS_SKED"), exampleLine + "\r\n");
   EXPECT_FALSE(s.fileExists("MS_SKED.BAK"));
+  EXPECT_GE(seen.seconds(), 1.9);
+  EXPECT_EQ(seen.rowsAbove, "WAIT...COPYING OLD FILE TO MS_SKED.BAK|File not found - MS_SKED");
+  EXPECT_FALSE(pc::screenContains("File not found"));  // the saving screen followed
+}
+
+TEST(SaveOnLeave, ASuccessfulCopyDoesNotHoldTheScreen) {
+  Scenario s;
+  s.writeFile("MS_SKED", manySkeds(1));
+  ASSERT_EQ(s.run([] { saveOnLeave(); }), Ending::returned);
+  EXPECT_LT(s.machine.secondsSinceStart(), 0.5);
 }
 
 TEST(CopyLikeTheShell, OneLineForSuccessAndForFailure) {
@@ -301,6 +353,11 @@ TEST(CopyLikeTheShell, OneLineForSuccessAndForFailure) {
   pc::locate(9, 1);
   EXPECT_FALSE(copyFileAsTheShellDid("MS_SKED", "no-such-folder/MS_SKED"));
   EXPECT_EQ(Scenario::text(9, 1, 39), "Path not found - no-such-folder/MS_SKED");
+  std::filesystem::create_directory("sub");
+  pc::locate(11, 1);
+  EXPECT_FALSE(copyFileAsTheShellDid("MS_SKED", "sub/../MS_SKED"));
+  EXPECT_EQ(Scenario::text(11, 1, 34), "File cannot be copied onto itself ");
+  EXPECT_EQ(s.readFile("MS_SKED"), "x\r\n");
 }
 
 TEST(FreeTextSpace, CountsTheTablesTexts) {
@@ -308,7 +365,8 @@ TEST(FreeTextSpace, CountsTheTablesTexts) {
   EXPECT_EQ(freeTextSpace(), 65535);
   g.skedTable[1] = sked("12-08.2300", "XX1ABC", "100", 1000, 1200, "PER", "KP20LE good signals");
   g.skedTable[1].dateKey = "0812.2300";
-  EXPECT_EQ(freeTextSpace(), 65535 - (10 + 6 + 3 + 3 + 19 + 9));
+  g.skedTable[1].sortKey = "XX1ABC";
+  EXPECT_EQ(freeTextSpace(), 65535 - (10 + 6 + 3 + 3 + 19 + 9 + 6));
   g.skedTable[2].info = std::string(70000, 'x');
   EXPECT_EQ(freeTextSpace(), 0);
 }
@@ -377,8 +435,8 @@ TEST(WriteSkedTable, FullFileSystemKeepsTheOldFileWhole) {
       g.skedTable[size_t(i)] = sked("01-01.0000", "NEW", "144", 1000, 1000, "T", std::string(60, 'n'));
     g.skedCount = 300;
     const Ending e = s.run([] { writeSkedTable(); });  // the error handler waits: no key comes
-    const bool reported = pc::screenContains(" An error# 61  has occurred :") ||
-                          pc::screenContains(" An error# 61 has occurred :");
+    const bool reported = Scenario::text(1, 1, 29) == " An error# 61  has occurred :" &&
+                          pc::screenContains(" MS_SKED was not written; the old file is kept");
     _exit(e == Ending::scriptEnded && reported ? 0 : 1);
   }
   int status = 0;

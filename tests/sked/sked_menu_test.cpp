@@ -64,6 +64,24 @@ TEST(SkedListing, PrintsHeaderAndFieldsAtTheirPositions) {
   }
 }
 
+TEST(SkedListing, AFileBeyondFourHundredSkedsIsPrintedWhole) {
+  Scenario s;
+  std::string file;
+  for (int i = 1; i <= 403; ++i)
+    file += "\"01-01.0000\",\"C" + std::to_string(i) + "\",\"144\",1000,1000,\"T\",\"\"\r\n";
+  station(s, file);
+  g.editorMyCall = "PA0XYZ";
+  ASSERT_EQ(s.run([] { printSkedListing(); }), Ending::returned) << Scenario::screenDump();
+  EXPECT_EQ(g.skedCount, 400);  // the table holds its 400; the rest stays kept for the writes
+  std::string printed = header(403);
+  for (int i = 1; i <= 403; ++i) {
+    std::string call = "C" + std::to_string(i);
+    printed += "    01-01.0000  " + call + std::string(10 - call.size(), ' ') +
+               "144   1000  1000  T    \r\n";
+  }
+  EXPECT_EQ(s.readFile("printout.txt"), printed);
+}
+
 TEST(SkedListing, APrinterThatFailsIsADeviceFaultAndARestart) {
   const char* printers[] = {"command:false", "device:/nonexistent/lp0", "command:/no/such/lp"};
   for (const char* printer : printers) {
@@ -89,7 +107,10 @@ TEST(SkedMenu, ScreenTextsAndColours) {
             std::string(1, char(197)) + char(201) + std::string(44, char(205)) + char(187) + char(197));
   EXPECT_EQ(Scenario::text(14, 18, 46), char(200) + std::string(44, char(205)) + char(188));
   EXPECT_EQ(Scenario::text(8, 18, 1), std::string(1, char(186)));
-  EXPECT_EQ(Scenario::text(8, 63, 3), std::string(1, char(186)) + char(219) + char(197));
+  for (int row : {5, 8, 13, 14})
+    EXPECT_EQ(Scenario::text(row, 63, 3), std::string(1, char(row == 14 ? 188 : 186)) + char(219) + char(197))
+        << "row " << row;
+  EXPECT_EQ(Scenario::text(4, 64, 1), std::string(1, char(197)));  // no shadow beside the top
   EXPECT_EQ(Scenario::text(15, 18, 48), char(197) + std::string(46, char(219)) + char(197));
   EXPECT_SCREEN_TEXT(5, 30, " MS SKEDS  ", 1, 3);
   EXPECT_SCREEN_TEXT(7, 30, " Insert...to edit skeds      ", 0, 2);
@@ -128,6 +149,15 @@ TEST(SkedMenu, KeysAndWhatTheyLeadTo) {
   }
 }
 
+TEST(SkedMenu, EndLeavesOnTheTextScreen) {
+  Scenario s;
+  station(s, "");
+  pc::screenMode(pc::ScreenMode::ega640x350);
+  s.machine.key(pc::keyExtended(pc::scan::end));
+  ASSERT_EQ(s.run([] { skedMenu(); }), Ending::returned) << s.scriptEndReason;
+  EXPECT_EQ(pc::screenModel().mode, pc::ScreenMode::text80);
+}
+
 TEST(SkedMenu, PrintThenTheMenuAgain) {
   Scenario s;
   station(s, exampleLine + "\r\n");
@@ -153,7 +183,15 @@ TEST(SkedMenu, BackupWithoutTheFolderShowsOneLineAndGoesOn) {
   Scenario s;
   station(s, exampleLine + "\r\n");
   pc::platformSettings().driveA = "no-floppy";
+  double firstSeen = -1;
+  s.machine.onPresent = [&](const pc::ScreenModel&) {
+    if (firstSeen < 0 && pc::screenContains("Path not found - no-floppy/MS_SKED"))
+      firstSeen = s.machine.secondsSinceStart();
+  };
   ASSERT_EQ(s.run([] { backupToDriveA(); }), Ending::returned);
+  ASSERT_GE(firstSeen, 0) << "the line was never shown";
+  EXPECT_GE(s.machine.secondsSinceStart() - firstSeen, 1.9)
+      << "the line must stay readable before the menu returns";
   EXPECT_EQ(Scenario::text(1, 1, 22), " making backup....wait");
   EXPECT_EQ(Scenario::text(2, 1, 34), "Path not found - no-floppy/MS_SKED");
   EXPECT_EQ(pc::rowText(3), std::string(80, ' '));

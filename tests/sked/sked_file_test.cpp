@@ -85,6 +85,8 @@ TEST(SkedFileReader, ReadsTheFormsItMeets) {
        "1-8.0915,  DL1ABC,144,800,900,PER,  JO62 weak  \n\"5,11.0730\",G4X,432,1000,1000,GEM,x\n",
        {{"1-8.0915", "DL1ABC", "144", "800", "900", "PER", "JO62 weak"},
         {"5,11.0730", "G4X", "432", "1000", "1000", "GEM", "x"}}},
+      {"a DOS end-of-file mark ends the records", exampleLine + "\r\n\x1a",
+       {{"12-08.2300", "XX1ABC", "100", "1000", "1200", "PER", "KP20LE good signals"}}},
       {"no line end after the last record", exampleLine,
        {{"12-08.2300", "XX1ABC", "100", "1000", "1200", "PER", "KP20LE good signals"}}},
       {"a blank line between records", exampleLine + "\r\n\r\n" + exampleLine + "\r\n",
@@ -240,6 +242,16 @@ TEST(LoadSkedTable, BeyondFourHundredTheRestIsKeptThroughEveryWrite) {
   std::string expected = original;
   expected.erase(expected.find(line400), line400.size());
   EXPECT_EQ(afterDelete, expected);
+}
+
+TEST(LoadSkedTable, FourHundredExactlyLoadWithoutAWarning) {
+  Scenario s;
+  s.writeStation();
+  s.writeFile("MS_SKED", manySkeds(400) + "\r\n");
+  ASSERT_EQ(s.run([] { loadSkedTable(); }), Ending::returned) << s.scriptEndReason;
+  EXPECT_EQ(g.skedCount, 400);
+  EXPECT_EQ(g.skedOverflowText, "");
+  EXPECT_FALSE(pc::screenContains("the first 400 are loaded"));
 }
 
 TEST(LoadSkedTable, BeyondFourHundredWarnsAndWaitsForAKey) {

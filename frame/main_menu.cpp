@@ -37,8 +37,6 @@ const MenuLine menuLines[] = {
     {23, 2, 14, "welcome to   VELKORA  V4.11"},
 };
 
-// How long a message of the command shell stays readable before the menu returns.
-constexpr double shellMessageSeconds = 2.0;
 // Shown instead of starting the editor when its setting names no program or leaves a quote
 // open.
 const char* const editorSettingUnusable =
@@ -73,31 +71,12 @@ std::optional<std::vector<std::string>> editorCommand() {
   std::optional<std::vector<std::string>> command = editorCommand();
   if (!command) {
     pc::printLine(editorSettingUnusable);
-    pc::idleSeconds(shellMessageSeconds);
+    pc::idleSeconds(pc::shellMessageSeconds);
   } else if (pc::runProgram(*command) != 0) {
-    pc::idleSeconds(shellMessageSeconds);
+    pc::idleSeconds(pc::shellMessageSeconds);
   }
   pc::color(0, 0);
   throw pc::RestartFromStep{5};
-}
-
-// The sked editor's entry as the menu calls it (for Insert, and for P, which makes it run the
-// peak prediction): no function key and no Escape trap fires inside it, and the screen of the
-// display kind is back when it returns.
-void runSkedEditorFromMenu() {
-  if (!modeEntries.runSkedEditor) return;
-  pc::setFunctionKeyTraps(pc::TrapState::off);
-  setEscapeTraps(pc::TrapState::off);
-  modeEntries.runSkedEditor();
-  if (vga()) {
-    pc::screenMode(pc::ScreenMode::ega640x350);
-  } else if (g.screenType == "CGA") {
-    pc::screenMode(pc::ScreenMode::text80);
-    pc::color(7, 1);
-    pc::cls();
-  }
-  pc::setFunctionKeyTraps(pc::TrapState::on);
-  setEscapeTraps(pc::TrapState::on);
 }
 
 void dispatch(MenuAction action) {
@@ -133,6 +112,22 @@ void dispatch(MenuAction action) {
 }
 
 }  // namespace
+
+void runSkedEditorFromMenu() {
+  if (!modeEntries.runSkedEditor) return;
+  pc::setFunctionKeyTraps(pc::TrapState::off);
+  setEscapeTraps(pc::TrapState::off);
+  modeEntries.runSkedEditor();
+  if (vga()) {
+    pc::screenMode(pc::ScreenMode::ega640x350);
+  } else if (g.screenType == "CGA") {
+    pc::screenMode(pc::ScreenMode::text80);
+    pc::color(7, 1);
+    pc::cls();
+  }
+  pc::setFunctionKeyTraps(pc::TrapState::on);
+  setEscapeTraps(pc::TrapState::on);
+}
 
 MenuAction menuActionFor(const std::string& key) {
   if (key == "P") return MenuAction::meteorPeaks;

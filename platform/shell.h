@@ -11,6 +11,10 @@
 
 namespace pc {
 
+// How long a line an outside program or a copy left on the screen (a failure, as a shell
+// would show it) stays readable before the next screen clears it.
+inline constexpr double shellMessageSeconds = 2.0;
+
 // Runs a program and waits for it. Returns its status as a shell's $? tells it (127 when
 // it is not there, 126 when it cannot be executed, 128 plus the signal that killed it).
 // Unless it ran and exited with 0, one line on the screen says what happened, as a shell

@@ -21,9 +21,6 @@
 namespace {
 
 constexpr const char* stationFileName = "setup.par";
-// How long a failed copy's line stays readable before the next screen clears it, as long
-// as the menu leaves a failed editor start on the screen.
-constexpr double shellMessageSeconds = 2.0;
 constexpr int itemsPerRecord = 7;
 constexpr const char* itemNames[itemsPerRecord] = {"date-time", "call", "freq", "speed",
                                                    "rxsp",      "str",  "info"};
@@ -331,18 +328,18 @@ bool copyFileAsTheShellDid(const std::string& from, const std::string& to) {
   std::error_code ec;
   if (std::filesystem::equivalent(from, to, ec)) {
     pc::printLine("File cannot be copied onto itself");
-    pc::idleSeconds(shellMessageSeconds);
+    pc::idleSeconds(pc::shellMessageSeconds);
     return false;
   }
   try {
     pc::copyFile(from, to, pc::skedFileMaxBytes);
   } catch (const pc::FileError& e) {
     pc::printLine(readFailureText(e, from));
-    pc::idleSeconds(shellMessageSeconds);
+    pc::idleSeconds(pc::shellMessageSeconds);
     return false;
   } catch (const pc::DeviceError& e) {
     pc::printLine(writeFailureText(e.number, to));
-    pc::idleSeconds(shellMessageSeconds);
+    pc::idleSeconds(pc::shellMessageSeconds);
     return false;
   }
   pc::printLine("        1 file(s) copied");

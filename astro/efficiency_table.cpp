@@ -57,7 +57,7 @@ void fillDayTable() {
 }
 
 void computeEfficiencyTable(int16_t day, float month, int16_t yearValue) {
-  setDateBase(fullYear(yearValue), month, day);
+  setDateBase(tableFullYear(yearValue), month, day);
   pc::locate(showerRow, promptCol);
   pc::print(" SHOWER: " + g.showerName);
   while (!askLocatorOnce()) {

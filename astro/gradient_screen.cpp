@@ -92,11 +92,13 @@ void acceptShownDate() {
     g.tableDay = g.predictedPeakDay;
     g.tableMonth = g.predictedPeakMonth;
     g.tableYear2 = g.predictedPeakYear;
+    g.tableYearIsPeakYear = 1;
   } else {
     SystemDate today = systemDate();
     g.tableDay = int16_t(std::atoi(today.day.c_str()));
     g.tableMonth = float(std::atoi(today.month.c_str()));
     g.tableYear2 = tableYearOfSystemDate(std::atoi(today.year.c_str()));
+    g.tableYearIsPeakYear = 0;
   }
 }
 
@@ -278,6 +280,7 @@ void readTableDate(int row, int firstCol) {
   g.tableDay = int16_t(std::nearbyint(figures[0]));
   g.tableMonth = float(figures[1]);
   g.tableYear2 = int16_t(std::nearbyint(figures[2]));
+  g.tableYearIsPeakYear = 0;  // two typed digits: 00..49 are 2000..2049
 }
 
 void planningDateEntry() {

@@ -40,6 +40,8 @@ constexpr int movedHighlight = 26;  // blinking light green
 constexpr int resultColour = 10, hintColour = 9;
 constexpr int hintRow = 25;
 
+const char* const noPredictionText = " meteor shower: no prediction.";
+
 const char* const calculatorMenu[showerCount + 1] = {
     "",
     "Quatrantids.............1-5,1",
@@ -113,11 +115,19 @@ void waitForEnteredLine() {
   pc::printLine();
 }
 
+// A shower given up: reported, and its slots emptied so that no earlier year's date (nor a
+// date of 0) stands for this year's.
 void reportMissedShower(const char* mark, int shower) {
   pc::beep();
   pc::printLine(mark + numberPrintText(shower));
   waitForEnteredLine();
+  g.predictedDay[shower] = 0;
+  g.predictedMonth[shower] = 0;
+  g.predictedYear[shower] = 0;
+  g.predictedTimeText[shower].clear();
 }
+
+bool hasPrediction(int shower) { return g.predictedDay[shower] != 0; }
 
 void predictAllShowers() {
   pc::cls();
@@ -132,6 +142,7 @@ void predictAllShowers() {
     } else {
       g.predictedDay[i] = peak.day;
       g.predictedMonth[i] = peak.month;
+      g.predictedYear[i] = int16_t(peak.year - 1900);
       g.predictedTimeText[i] = peak.timeText;
     }
   }
@@ -184,11 +195,15 @@ void drawShowerMenu() {
 void showResult(int shower) {
   const MajorShower& s = g.majorShowers[shower];
   pc::color(resultColour, 0);
-  printAt(resultFirstRow, resultCol,
-          " The " + s.name + " meteor shower peaks on" + numberPrintText(g.predictedDay[shower]) +
-              "-" + numberPrintText(g.predictedMonth[shower]) + "-" +
-              numberPrintText(g.predictionYear - 1900) + " @ " + g.predictedTimeText[shower] +
-              " UTC.");
+  if (hasPrediction(shower)) {
+    printAt(resultFirstRow, resultCol,
+            " The " + s.name + " meteor shower peaks on" + numberPrintText(g.predictedDay[shower]) +
+                "-" + numberPrintText(g.predictedMonth[shower]) + "-" +
+                numberPrintText(g.predictedYear[shower]) + " @ " + g.predictedTimeText[shower] +
+                " UTC.");
+  } else {
+    printAt(resultFirstRow, resultCol, " The " + s.name + noPredictionText);
+  }
   printAt(resultFirstRow + 1, resultCol,
           " This shower lasts " + s.duration + " and prediction has an accuracy of " +
               s.accuracy + ".");
@@ -209,12 +224,15 @@ void moveCursorTo(int shower) {
   showResult(shower);
 }
 
+// A shower without a prediction hands nothing over: the peak accepted before stays.
 void acceptSelectedPeak() {
   int i = g.selectedShower;
-  g.predictedPeakYear = int16_t(g.predictionYear - 1900);
-  g.predictedPeakDay = g.predictedDay[i];
-  g.predictedPeakMonth = g.predictedMonth[i];
-  g.predictedPeakTimeText = g.predictedTimeText[i];
+  if (hasPrediction(i)) {
+    g.predictedPeakYear = g.predictedYear[i];
+    g.predictedPeakDay = g.predictedDay[i];
+    g.predictedPeakMonth = g.predictedMonth[i];
+    g.predictedPeakTimeText = g.predictedTimeText[i];
+  }
   if (g.screenType == "VGA") {
     pc::screenMode(pc::ScreenMode::ega640x350);
     pc::color(7, 1);

@@ -26,6 +26,10 @@ int fullYear(int yearValue) {
   return 1900 + yearValue;
 }
 
+int tableFullYear(int yearValue) {
+  return g.tableYearIsPeakYear ? 1900 + yearValue : fullYear(yearValue);
+}
+
 double dayNumber(int year, double month, int day) {
   const double y = year;
   return 367 * y - std::floor(7 * (y + std::floor((month + 9) / 12)) / 4) +

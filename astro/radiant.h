@@ -5,9 +5,12 @@
 #include <cstdint>
 
 // The four-digit year of a year value as the dates hold it: 0..49 are 2000..2049, 50..99 are
-// 1950..1999, and a value of 100 or more (a predicted peak, held as the year less 1900) is
-// 1900 + the value.
+// 1950..1999, and a value of 100 or more (today's year from 2050 on) is 1900 + the value.
 int fullYear(int yearValue);
+
+// The four-digit year of the table date's year value: a predicted peak's (tableYearIsPeakYear)
+// is always 1900 + the value, 1900..1949 included; any other is read by fullYear.
+int tableFullYear(int yearValue);
 
 // The day count of a date (1 January 1950 is 35735).
 double dayNumber(int year, double month, int day);

@@ -122,15 +122,18 @@ struct Globals {
   int16_t tableDay = 0;            // day of the table date
   float tableMonth = 0;            // month of the table date
   int16_t tableYear2 = 0;          // year of the table date less 1900: two digits as typed or
-                                   // read from the clock, 100 or more for a predicted peak
+                                   // read from the clock, the year less 1900 for a predicted peak
+  int16_t tableYearIsPeakYear = 0; // 1: tableYear2 is a predicted peak's, read as 1900 + it
+                                   // (a peak of 1930 holds 30, which typed would be 2030)
   int16_t selectionMode = 21;      // 21 shower by date, 20 small shower list, 19 manual radiant
   int16_t predictedPeakDay = 0;    // the peak accepted on the peak calculator; 0 = none
   int16_t predictedPeakMonth = 0;
   int16_t predictedPeakYear = 0;   // its year less 1900
   std::string predictedPeakTimeText;  // its UTC time as the calculator shows it ("0039")
   float predictionYear = 0;        // the year the peaks were predicted for, four digits
-  std::array<int16_t, 13> predictedDay{};          // per major shower, slots 1..12
+  std::array<int16_t, 13> predictedDay{};          // per major shower, slots 1..12; 0: none
   std::array<int16_t, 13> predictedMonth{};
+  std::array<int16_t, 13> predictedYear{};         // less 1900; 0 with day 0: no prediction
   std::array<std::string, 13> predictedTimeText{};
   int16_t selectedShower = 1;      // the shower under the calculator's cursor, 1..12
 

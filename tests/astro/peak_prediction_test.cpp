@@ -20,15 +20,24 @@ struct PeakCase {
   int shower;
   int day, month;
   const char* time;
+  int peakYear = 0;  // the year of the date when it is not the year asked for
 };
 
 // 1993 as the old catalogue gives it (the four worked figures among them) and 2026, long
-// after the angles of the solar longitude stopped being negative.
+// after the angles of the solar longitude stopped being negative; 2028 and 2048, where some
+// showers are found only once the six days have moved back; a peak on the 31st (once day 0 of
+// the next month); and Quatrantids that peak in the December before the year asked for.
 const PeakCase peakCases[] = {
     {1993, 1, 2, 1, " 1338"},  {1993, 7, 12, 8, "0039"},   {1993, 10, 17, 11, " 1259"},
     {1993, 11, 13, 12, " 2008"}, {1993, 8, 22, 10, "0005"},  {1993, 12, 23, 12, "0043"},
     {2026, 1, 2, 1, "0302"},   {2026, 7, 11, 8, " 1232"},  {2026, 10, 17, 11, "0206"},
     {2026, 11, 13, 12, "0928"}, {2026, 12, 22, 12, " 1406"}, {2026, 2, 22, 4, " 1353"},
+    {2027, 7, 11, 8, " 1759"}, {2028, 7, 10, 8, " 2327"},  {2028, 4, 5, 6, " 2131"},
+    {2028, 8, 20, 10, " 2351"}, {2028, 10, 16, 11, " 1304"},
+    {2048, 3, 2, 5, " 1749"},  {2048, 9, 11, 11, " 2040"}, {2048, 12, 21, 12, " 1501"},
+    {2048, 10, 16, 11, "0249"},
+    {1902, 6, 31, 7, "0333"},  {1919, 6, 31, 7, "0010"},
+    {2069, 1, 31, 12, " 2325", 2068}, {2099, 1, 31, 12, " 2019", 2098},
 };
 
 TEST(PeakComputation, PeaksOfTheOldCatalogue) {
@@ -39,33 +48,96 @@ TEST(PeakComputation, PeaksOfTheOldCatalogue) {
     EXPECT_EQ(peak.outcome, PeakOutcome::found) << label;
     EXPECT_EQ(peak.day, c.day) << label;
     EXPECT_EQ(peak.month, c.month) << label;
+    EXPECT_EQ(peak.year, c.peakYear ? c.peakYear : c.year) << label;
     EXPECT_EQ(peak.timeText, c.time) << label;
   }
 }
 
-// From 1900 to 2007, and this year and the next, every shower is found within the six days
-// from its search date (the day count starts at the search day). The old catalogue's
-// longitudes drift out of the window from 2008 on (the Leonids first), where the shower is
-// reported and skipped as before.
-TEST(PeakComputation, YearsWhoseShowersAllFallInTheWindow) {
+// A window moved back is the search from a date six days earlier: the same shower with its
+// search day six days back finds the same moment without moving.
+TEST(PeakComputation, AMovedWindowIsTheSearchFromSixDaysBack) {
   loadBuiltinTables();
-  std::vector<int> years;
-  for (int year = firstPredictionYear; year <= 2007; ++year) years.push_back(year);
-  years.push_back(2026);
-  years.push_back(2027);
-  for (int year : years) {
-    for (int i = 1; i <= 12; ++i) {
-      const MajorShower& s = g.majorShowers[i];
+  struct {
+    int year, shower;
+  } cases[] = {{2028, 4}, {2028, 7}, {2028, 8}, {2028, 10}, {2048, 3}, {2048, 12}, {2008, 10}};
+  for (auto c : cases) {
+    MajorShower earlier = g.majorShowers[c.shower];
+    earlier.searchDay -= 6;
+    std::string label = std::to_string(c.year) + " " + earlier.name;
+    ShowerPeak moved = predictShowerPeak(c.year, g.majorShowers[c.shower]);
+    ShowerPeak direct = predictShowerPeak(c.year, earlier);
+    ASSERT_EQ(direct.outcome, PeakOutcome::found) << label;
+    EXPECT_EQ(moved.outcome, PeakOutcome::found) << label;
+    EXPECT_EQ(moved.day, direct.day) << label;
+    EXPECT_EQ(moved.month, direct.month) << label;
+    EXPECT_EQ(moved.timeText, direct.timeText) << label;
+  }
+}
+
+int daysInMonth(int year, int month) {
+  if (month == 2) return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0 ? 29 : 28;
+  return month == 4 || month == 6 || month == 9 || month == 11 ? 30 : 31;
+}
+
+// Minutes from 1 January 1900 of a peak, the time text read as hhmm.
+double peakMinute(const ShowerPeak& p) {
+  double days = 0;
+  for (int y = 1900; y < p.year; ++y) days += daysInMonth(y, 2) == 29 ? 366 : 365;
+  for (int m = 1; m < p.month; ++m) days += daysInMonth(p.year, m);
+  int hhmm = std::stoi(p.timeText);
+  return (days + p.day - 1) * 1440 + (hhmm / 100) * 60 + hhmm % 100;
+}
+
+// Every accepted year gives every shower a real date, in or next to the year asked for, and
+// a shower's peak comes back a tropical year (less the precession term's drift) after the
+// year before: a window moved to the wrong side, or a date counted over the month's end
+// wrongly, breaks the step.
+TEST(PeakComputation, EveryYearGivesEveryShowerARealDate) {
+  loadBuiltinTables();
+  for (int i = 1; i <= 12; ++i) {
+    const MajorShower& s = g.majorShowers[i];
+    double lastMinute = 0;
+    for (int year = firstPredictionYear; year <= lastPredictionYear; ++year) {
       ShowerPeak peak = predictShowerPeak(year, s);
-      ASSERT_EQ(peak.outcome, PeakOutcome::found) << year << " " << s.name;
-      int daysAfterSearch = peak.month == int(s.searchMonth) ? peak.day - s.searchDay
-                                                              : peak.day + 31 - s.searchDay;
-      EXPECT_GE(daysAfterSearch, 0) << year << " " << s.name;
-      EXPECT_LE(daysAfterSearch, 6) << year << " " << s.name;
-      EXPECT_EQ(peak.timeText.size(), 4u + (peak.timeText[0] == ' ')) << year << " " << s.name;
+      std::string label = std::to_string(year) + " " + s.name;
+      ASSERT_EQ(peak.outcome, PeakOutcome::found) << label;
+      ASSERT_GE(peak.month, 1) << label;
+      ASSERT_LE(peak.month, 12) << label;
+      EXPECT_GE(peak.day, 1) << label;
+      EXPECT_LE(peak.day, daysInMonth(peak.year, peak.month)) << label;
+      bool decemberBefore = i == 1 && peak.month == 12;
+      EXPECT_EQ(peak.year, decemberBefore ? year - 1 : year) << label;
+      ASSERT_EQ(peak.timeText.size(), 4u + (peak.timeText[0] == ' ')) << label;
+      double minute = peakMinute(peak);
+      if (year > firstPredictionYear) {
+        double step = minute - lastMinute;
+        EXPECT_GT(step, 365.2422 * 1440 - 60) << label;
+        EXPECT_LT(step, 365.2422 * 1440 + 60) << label;
+      }
+      lastMinute = minute;
     }
   }
-  EXPECT_EQ(predictShowerPeak(2008, g.majorShowers[10]).outcome, PeakOutcome::passedBeforeWindow);
+}
+
+TEST(PeakComputation, CalendarDays) {
+  struct {
+    int year, month, day;
+    int realDay, realMonth, realYear;
+  } cases[] = {
+      {1993, 7, 31, 31, 7, 1993},   {1993, 7, 32, 1, 8, 1993},    {1993, 8, 1, 1, 8, 1993},
+      {1993, 6, 31, 1, 7, 1993},    {1993, 11, 30, 30, 11, 1993}, {1993, 11, 32, 2, 12, 1993},
+      {1993, 12, 32, 1, 1, 1994},   {2099, 1, 0, 31, 12, 2098},   {2069, 1, -4, 27, 12, 2068},
+      {1993, 8, -2, 29, 7, 1993},   {2000, 2, 30, 1, 3, 2000},    {1900, 2, 29, 1, 3, 1900},
+      {1996, 3, 0, 29, 2, 1996},    {1993, 10, 45, 14, 11, 1993},
+  };
+  for (auto c : cases) {
+    CalendarDay d = calendarDay(c.year, c.month, c.day);
+    std::string label = std::to_string(c.day) + "-" + std::to_string(c.month) + "-" +
+                        std::to_string(c.year);
+    EXPECT_EQ(d.day, c.realDay) << label;
+    EXPECT_EQ(d.month, c.realMonth) << label;
+    EXPECT_EQ(d.year, c.realYear) << label;
+  }
 }
 
 TEST(PeakComputation, YearsAccepted) {
@@ -290,13 +362,17 @@ TEST_F(PeakPrediction, ALetterRestartsTheYearEntry) {
   EXPECT_FLOAT_EQ(g.predictionYear, 1985);  // accepted since the range grew
 }
 
-// Showers whose target longitude lies outside the six days are reported and skipped; each
-// report waits for a line ended by Enter.
+// Showers whose target longitude lies outside the six days even after they have moved are
+// reported and skipped; each report waits for a line ended by Enter, and the shower's slots
+// keep no earlier year's date.
 TEST_F(PeakPrediction, ShowersOutsideTheWindowAreReported) {
-  g.majorShowers[3].solarLongitude = 10;   // passed before the six days
-  g.majorShowers[5].solarLongitude = 200;  // beyond them
+  g.majorShowers[3].solarLongitude = 10;   // a month before the six days
+  g.majorShowers[5].solarLongitude = 200;  // months beyond them
   g.predictedDay[3] = 9;
   g.predictedMonth[3] = 9;
+  g.predictedYear[3] = 93;
+  g.predictedTimeText[3] = "0101";
+  g.predictedDay[5] = 4;
   s.machine.keysWhenText("YEAR:?", "1993");
   s.machine.keysWhenText(">  3", "ok");
   s.machine.key(pc::keyEnter());
@@ -310,9 +386,80 @@ TEST_F(PeakPrediction, ShowersOutsideTheWindowAreReported) {
   ASSERT_EQ(run(), Ending::returned) << s.scriptEndReason;
   EXPECT_EQ(reports, ">  3 |ok |<  5 ");
   EXPECT_EQ(s.machine.bells + s.machine.tones.size() / 2, 2u);
-  EXPECT_EQ(g.predictedDay[3], 9);  // earlier values kept
-  EXPECT_EQ(g.predictedMonth[3], 9);
+  for (int shower : {3, 5}) {
+    EXPECT_EQ(g.predictedDay[shower], 0) << shower;
+    EXPECT_EQ(g.predictedMonth[shower], 0) << shower;
+    EXPECT_EQ(g.predictedYear[shower], 0) << shower;
+    EXPECT_EQ(g.predictedTimeText[shower], "") << shower;
+  }
   EXPECT_EQ(g.predictedDay[7], 12);
+}
+
+// The calculator names a shower without a prediction plainly, and Enter on it leaves the peak
+// accepted before in force.
+TEST_F(PeakPrediction, AShowerWithoutPredictionShowsSoAndHandsNothingOver) {
+  g.majorShowers[3].solarLongitude = 10;
+  g.predictedPeakDay = 17;
+  g.predictedPeakMonth = 11;
+  g.predictedPeakYear = 93;
+  g.predictedPeakTimeText = " 1259";
+  s.machine.setClock("05-01-1996", "20:00:00");  // May: the calculator opens past shower 3
+  s.machine.keysWhenText("YEAR:?", "1993");
+  s.machine.keyWhenText(">  3", pc::keyEnter());
+  s.machine.keyWhenText("select", up);
+  s.machine.keyWhenText("Eta Aquarids meteor", pc::keyEnter());
+  ASSERT_EQ(run(), Ending::returned) << s.scriptEndReason;
+  EXPECT_EQ(g.selectedShower, 3);
+  std::string shown = " The Eta Aquarids meteor shower: no prediction.";
+  EXPECT_SCREEN_TEXT(4, 5, shown, 10, 0);
+  EXPECT_EQ(Scenario::text(4, 5, 71), shown + std::string(71 - shown.size(), ' '));
+  EXPECT_SCREEN_TEXT(5, 5, " This shower lasts 4 days and prediction has an accuracy of \xF1"
+                           "3 hours.", 10, 0);
+  EXPECT_EQ(g.predictedPeakDay, 17);
+  EXPECT_EQ(g.predictedPeakMonth, 11);
+  EXPECT_EQ(g.predictedPeakYear, 93);
+  EXPECT_EQ(g.predictedPeakTimeText, " 1259");
+}
+
+// Years in which the catalogue's own six days miss some showers: no report, a date for
+// every shower, and the accepted one handed over with its year.
+TEST_F(PeakPrediction, LaterYearsGiveADateForEveryShower) {
+  struct {
+    const char* year;
+    const char* clock;
+    int shower;
+    const char* shown;
+    int day, month, yearValue;
+  } cases[] = {
+      {"2028", "08-01-2028", 7, " The Perseids meteor shower peaks on 10 - 8 - 128  @  2327 UTC.",
+       10, 8, 128},
+      {"2048", "11-01-2048", 9, " The Taurids meteor shower peaks on 11 - 11 - 148  @  2040 UTC.",
+       11, 11, 148},
+      // January: the Quatrantids of 2099 peak on the last day of 2098.
+      {"2099", "01-01-2099", 1,
+       " The Quatrantids meteor shower peaks on 31 - 12 - 198  @  2019 UTC.", 31, 12, 198},
+  };
+  for (auto& c : cases) {
+    Scenario run;
+    run.machine.setClock(c.clock, "20:00:00");
+    run.machine.setIdleLimitSeconds(5);
+    loadBuiltinTables();
+    g.screenType = "TEXT";
+    run.machine.keysWhenText("YEAR:?", c.year);
+    run.machine.keyWhenText("select", pc::keyEnter());
+    ASSERT_EQ(run.run(peakPrediction), Ending::returned) << c.year << run.scriptEndReason;
+    EXPECT_EQ(run.machine.tones.size() + run.machine.bells, 0u) << c.year;
+    for (int i = 1; i <= 12; ++i) {
+      EXPECT_GE(g.predictedDay[i], 1) << c.year << " " << i;
+      EXPECT_GE(g.predictedMonth[i], 1) << c.year << " " << i;
+      EXPECT_FALSE(g.predictedTimeText[i].empty()) << c.year << " " << i;
+    }
+    EXPECT_EQ(g.selectedShower, c.shower) << c.year;
+    EXPECT_SCREEN_TEXT(4, 5, c.shown, 10, 0);
+    EXPECT_EQ(g.predictedPeakDay, c.day) << c.year;
+    EXPECT_EQ(g.predictedPeakMonth, c.month) << c.year;
+    EXPECT_EQ(g.predictedPeakYear, c.yearValue) << c.year;
+  }
 }
 
 TEST_F(PeakPrediction, VgaComesBackOnTheGraphicsScreen) {

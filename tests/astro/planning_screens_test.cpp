@@ -263,6 +263,60 @@ TEST_F(Planning, APredictedPeakOpensTheDayAndIsAccepted) {
   EXPECT_FLOAT_EQ(g.daysSince1950, float(dayNumber(2026, 8, 12) - 35735));
 }
 
+// A predicted peak's year value is the year less 1900 whatever its size: 30 is 1930, which
+// the same two digits typed would make 2030.
+TEST_F(Planning, APredictedPeaksYearIsReadFrom1900) {
+  struct {
+    int yearValue, year;
+  } cases[] = {{30, 1930}, {0, 1900}, {49, 1949}, {50, 1950}, {93, 1993}, {126, 2026}, {199, 2099}};
+  for (auto c : cases) {
+    Scenario run;
+    run.machine.setClock("08-12-1996", "21:00:00");
+    run.writeStation();
+    readStationParameters();
+    loadBuiltinTables();
+    g.predictedPeakDay = 12;
+    g.predictedPeakMonth = 8;
+    g.predictedPeakYear = int16_t(c.yearValue);
+    run.machine.keyWhenText("DATE OK?", pc::keyChar('y'));
+    run.machine.keysWhenText("LOCATOR?", "JO40MM");
+    EXPECT_EQ(run.run(gradientScreen), Ending::scriptEnded) << c.year;
+    EXPECT_EQ(g.tableYear2, c.yearValue) << c.year;
+    EXPECT_FLOAT_EQ(g.daysSince1950, float(dayNumber(c.year, 8, 12) - 35735)) << c.year;
+  }
+}
+
+// The day table of a 1930 peak differs from the one of the same date typed with "30" (2030):
+// the radiant's sidereal advance is a century apart. Declining the peak and typing the date
+// reads the two digits as 2030 again.
+TEST_F(Planning, APeakOf1930AndTheTypedThirty) {
+  struct Run {
+    const char* answer;
+    int year;
+    decltype(g.azimuthTable) azimuths{};
+  } runs[] = {{"y", 1930}, {"n", 2030}};
+  for (Run& r : runs) {
+    Scenario run;
+    run.machine.setClock("08-12-1996", "21:00:00");
+    run.writeStation();
+    readStationParameters();
+    loadBuiltinTables();
+    g.predictedPeakDay = 12;
+    g.predictedPeakMonth = 8;
+    g.predictedPeakYear = 30;
+    run.machine.keyWhenText("DATE OK?", pc::keyChar(r.answer[0]));
+    if (r.answer[0] == 'n') run.machine.keysWhenText("DATE?", "120830");
+    run.machine.keysWhenText("LOCATOR?", "JO40MM");
+    run.machine.keyWhenText("DISTANCE=", pc::keyChar(' '));  // the table by hour seen
+    EXPECT_EQ(run.run(gradientScreen), Ending::scriptEnded) << r.year;
+    EXPECT_EQ(g.tableYear2, 30) << r.year;
+    EXPECT_FLOAT_EQ(g.daysSince1950, float(dayNumber(r.year, 8, 12) - 35735)) << r.year;
+    EXPECT_SCREEN_TEXT(3, 25, "DATE :.............. 12 - 8 - 30 ", 7, 1);
+    r.azimuths = g.azimuthTable;
+  }
+  EXPECT_NE(runs[0].azimuths, runs[1].azimuths);
+}
+
 TEST_F(Planning, APredictedPeaksOpeningLine) {
   g.predictedPeakDay = 17;
   g.predictedPeakMonth = 11;

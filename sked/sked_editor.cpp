@@ -24,8 +24,7 @@ namespace {
 // ---------------------------------------------------------------------------------------
 // The list screen: its texts, places and colours.
 
-constexpr int black = 0, blue = 1, cyan = 3, red = 4, white = 7, brightWhite = 15,
-              lightCyan = 11;
+constexpr int black = 0, blue = 1, cyan = 3, red = 4, white = 7, lightCyan = 11;
 
 constexpr const char* titleText = "                      METEOR-SCATTER SKED EDITOR            ";
 constexpr const char* headingText = "  DD-MM.TIME  call        freq   spd  rxsp  str  info";
@@ -134,7 +133,7 @@ int chooseField(const char* const names[], int first, int last, int start, int c
   const std::string left = pc::extendedCode(pc::scan::left);
   int chosen = start;
   for (;;) {
-    pc::color(brightWhite, red);
+    pc::color(white, red);
     printAt(chooserRow, col, names[chosen]);
     const std::string key = waitForListKey();
     if (key == right && chosen < last) ++chosen;
@@ -188,7 +187,7 @@ void sortScreen() {
 
 void countScreen() {
   g.sortField = chooseField(sortFieldNames, fieldDateTime, fieldInfo, fieldCall, countCol);
-  pc::color(brightWhite, red);
+  pc::color(white, red);
   printAt(questionRow, countAnswerCol, countQuestion);
   if (g.sortField == fieldDateTime)
     prepareLineInput(questionRow, countEntryFirst, countDateLast, 1);
@@ -339,6 +338,9 @@ void drawListRows() {
 }
 
 void drawFullScreen() {
+  // Cleared in the list's own colours: after a find or a sort the colour in force is the
+  // chooser's white on red, which would otherwise stand behind every row below the list.
+  pc::color(blue, white);
   pc::cls();
   pc::color(black, cyan);
   printAt(1, 1, titleText);

@@ -3,7 +3,8 @@
 # Insert opens the list on the station's MS_SKED; add, change, delete, find, sort, count and
 # End follow, and after each step MS_SKED on disk is checked: a new sked is the last line,
 # the file holds the table as it stood before the re-sort, leaving the list writes the sorted
-# table and keeps the old file as MS_SKED.BAK. Keys go in small groups, as typed: the PC's
+# table and keeps the old file as MS_SKED.BAK; the sked menu then prints to a file printer
+# and copies MS_SKED into the folder of drive A:. Keys go in small groups, as typed: the PC's
 # keyboard buffer holds 15.
 #
 # usage: sked_editor_in_tmux.sh path/to/velkora      (exit 77: tmux is missing, the test is skipped)
@@ -27,6 +28,8 @@ pa3='"01-01.1200","PA3ABC","144",1000,1000,"GEM","JO33AA test"'
 pa3changed='"01-01.1200","PA3ABC","432",1500,1000,"GEM","JO33AA test"'
 lines() { printf '%s\r\n' "$@"; }
 lines "$dl1" "$oh5" "$g4" "$sm7" >"$station/MS_SKED"
+printf 'printer = file:printout.txt\ndrive_a = A\n' >>"$station/velkora.conf"
+mkdir "$station/A"
 
 file_is() { [[ $(cat "$station/$1") == "$(lines "${@:2}")" ]]; }
 # step NAME FILE LINES...: waits for the file to hold the lines, else says what it holds.
@@ -111,10 +114,36 @@ expect_pane "End" " MS SKEDS  "
 expect_file "End" MS_SKED "$dl1" "$g4" "$pa3changed" "$sm7"
 expect_file "End" MS_SKED.BAK "$pa3changed" "$dl1" "$g4" "$sm7"
 
+# 2: the listing in the order of the file, each field at its print position.
+printed() {
+  printf '\x0e  METEOR-SCATTER SCHEDULES\r\n\x0e\x1b:    PA0XYZ, status @: %s   4  schedules\r\n\r\n' "$1"
+  printf '    %-12s%-10s%-5s %-5s %-5s %-5s%s\r\n' \
+    12-08.2300 DL1ABC 144 1000 1200 PER "JO62QM good signals" \
+    21-10.0400 G4ABC 432 1000 1000 ORI "IO91VL first try on 70 cm" \
+    01-01.1200 PA3ABC 432 1500 1000 GEM "JO33AA test" \
+    14-12.2200 SM7DEF 144 1500 1500 GEM "JO65MJ"
+}
+# The listing's date is the program's (UTC) day; a run over midnight may print either.
+printout_is_right() {
+  local got
+  got=$(od -An -c "$station/printout.txt" 2>/dev/null)
+  [[ $got == "$(printed "$(date -u +%d-%m-%Y)" | od -An -c)" ]] ||
+    [[ $got == "$(printed "$(date -u -d '-1 minute' +%d-%m-%Y)" | od -An -c)" ]]
+}
+keys 2
+wait_for 10 printout_is_right || { fail "print: printout.txt holds:"; cat -A "$station/printout.txt"; }
+expect_pane "print" " MS SKEDS  "
+
+# 3: MS_SKED copied into the folder of drive A:, the menu again.
+keys 3
+wait_for 10 cmp -s "$station/MS_SKED" "$station/A/MS_SKED" || fail "backup: A/MS_SKED is not MS_SKED"
+expect_pane "backup" " 3........backup skeds to A:"
+file_is MS_SKED "$dl1" "$g4" "$pa3changed" "$sm7" || fail "print or backup changed MS_SKED"
+
 keys End
 expect_pane "End in the sked menu" "$menu"
 keys q
 wait_for 10 ended sked || fail "Q did not end the program"
 [[ $(status_of sked 2>/dev/null) == 0 ]] || fail "velkora ended with status $(status_of sked 2>/dev/null)"
 
-finish sked_editor_in_tmux "add, change, delete, find, sort, count and End in a terminal, MS_SKED right after each"
+finish sked_editor_in_tmux "add, change, delete, find, sort, count, End, print and backup in a terminal, MS_SKED right after each"

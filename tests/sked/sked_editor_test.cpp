@@ -109,6 +109,34 @@ TEST(SkedEditorScreen, TextsRowsAndColours) {
   EXPECT_EQ(s.machine.bells, 0);
 }
 
+// The full screen is the same screen whatever came before it: the rows below the list stand
+// on white, not on the red of a chooser or a message.
+TEST(SkedEditorScreen, EveryFullScreenIsClearedOnWhite) {
+  const struct {
+    const char* what;
+    std::vector<pc::KeyEvent> keys;
+    std::string typed;
+  } rows[] = {
+      {"on entry", {}, ""},
+      {"after a find", {fkey(2), pc::keyEnter()}, "\r"},
+      {"after a find that found nothing", {fkey(2), pc::keyEnter()}, "ZZ\r "},
+      {"after a sort", {fkey(6), pc::keyEnter()}, ""},
+      {"after a count", {fkey(7), pc::keyEnter()}, "\r "},
+      {"after a delete", {fkey(4)}, "n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    Scenario s;
+    station(s, skedA + skedB);
+    press(s, row.keys);
+    type(s, row.typed);
+    EXPECT_EQ(s.run([] { runSkedEditor(); }), Ending::scriptEnded);
+    EXPECT_TRUE(s.machine.scriptDone());
+    EXPECT_SCREEN_TEXT(4, 2, "\x10", 1, 7);
+    for (int r : {7, 21, 22, 24, 25}) EXPECT_SCREEN_TEXT(r, 1, std::string(4, ' '), 1, 7) << "row " << r;
+  }
+}
+
 TEST(SkedEditorScreen, ZeroSpeedsAreNotShownAndInfoShowsTwentyNineCharacters) {
   Scenario s;
   const std::string info = "0123456789abcdefghijklmnopqrstuvwxyz";
@@ -316,14 +344,34 @@ TEST(SkedEditorList, FindMarksItsLabelAndGoesToTheMatch) {
   }
 }
 
-TEST(SkedEditorList, FindShowsItsChooserAndQuestion) {
-  Scenario s;
-  station(s, skedA + skedB);
-  press(s, {fkey(2), rightKey});
-  EXPECT_EQ(s.run([] { runSkedEditor(); }), Ending::scriptEnded);
-  EXPECT_SCREEN_TEXT(23, 14, "f2=find", 0, 4);
-  EXPECT_SCREEN_TEXT(22, 14, "freq  ", 15, 4);
-  EXPECT_EQ(g.findField, 1);  // the chooser is still open
+// The choosers and the questions stand white (7, not bright white) on red.
+TEST(SkedEditorList, ChoosersAndQuestionsShowWhiteOnRed) {
+  const struct {
+    const char* what;
+    std::vector<pc::KeyEvent> keys;
+    int row, col;
+    const char* text;
+    int labelCol;
+    const char* label;
+  } rows[] = {
+      {"find starts at call", {fkey(2)}, 22, 14, "call   ", 14, "f2=find"},
+      {"find's Right", {fkey(2), rightKey}, 22, 14, "freq  ", 14, "f2=find"},
+      {"find's question", {fkey(2), pc::keyEnter()}, 21, 14, "what?", 14, "f2=find"},
+      {"sort starts at the date", {fkey(6)}, 22, 49, "date&ti", 49, "f6=sort"},
+      {"sort's Right", {fkey(6), rightKey, rightKey, rightKey, rightKey}, 22, 49, "rxsp ", 49, "f6=sort"},
+      {"count starts at call", {fkey(7)}, 22, 57, "call   ", 57, "f7=count "},
+      {"count's Left", {fkey(7), leftKey}, 22, 57, "date&ti", 57, "f7=count "},
+      {"count's question", {fkey(7), pc::keyEnter()}, 21, 57, "what? ", 57, "f7=count "},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    Scenario s;
+    station(s, skedA + skedB);
+    press(s, row.keys);
+    EXPECT_EQ(s.run([] { runSkedEditor(); }), Ending::scriptEnded);
+    EXPECT_SCREEN_TEXT(row.row, row.col, row.text, 7, 4);
+    EXPECT_SCREEN_TEXT(23, row.labelCol, row.label, 0, 4);
+  }
 }
 
 TEST(SkedEditorList, CountShowsHowManyAndWhatShare) {
@@ -360,6 +408,36 @@ TEST(SkedEditorList, CountShowsHowManyAndWhatShare) {
     EXPECT_SCREEN_TEXT(23, 66, row.percent, 4, 7);
     EXPECT_SCREEN_TEXT(23, 57, "f7=count", 0, 4);
   }
+}
+
+// The answer blanks the end of row 23, F8=select included, before the share goes there.
+TEST(SkedEditorList, CountBlanksTheSelectLabelForItsShare) {
+  Scenario s;
+  station(s, skedA + skedB + skedC);
+  g.runState = -2;
+  press(s, {fkey(7)});
+  enter(s);
+  type(s, "xx1\r");
+  EXPECT_EQ(s.run([] { runSkedEditor(); }), Ending::scriptEnded);
+  EXPECT_EQ(Scenario::text(23, 65, 16), "  66 %" + std::string(10, ' '));
+  EXPECT_EQ(Scenario::text(22, 63, 18), "    2 pcs" + std::string(9, ' '));
+}
+
+// An info entry ended early leaves its page counter high; the next opening of the editor
+// starts it again, so a new info gets its three windows.
+TEST(SkedEditorEntry, EveryOpeningGivesTheInfoItsThreeWindows) {
+  Scenario s;
+  station(s, skedA);
+  g.infoPage = 90;
+  g.startSpeedLpm = 1000;
+  std::string info;
+  for (int i = 0; i < 7; ++i) info += "info " + std::to_string(i) + "...";  // 70 characters
+  press(s, {fkey(5)});
+  type(s, "11082330zz9\r145\r\rgem" + info + "\r");
+  EXPECT_EQ(s.run([] { runSkedEditor(); }), Ending::scriptEnded);
+  EXPECT_TRUE(s.machine.scriptDone());
+  EXPECT_EQ(s.machine.bells, 0);
+  EXPECT_EQ(s.readFile("MS_SKED"), skedA + line("11-08.2330", "ZZ9", "145", 1000, 1000, "GEM", info));
 }
 
 TEST(SkedEditorList, CountEndsInTheFullScreenAfterAKey) {

@@ -132,6 +132,39 @@ TEST(SkedAdd, TheClashMessageStandsOnRowFourUntilAKey) {
   EXPECT_SCREEN_TEXT(23, 42, "f5=add  ", 0, 4);
 }
 
+TEST(SkedAdd, EachEntryStandsAfterItsQuestionMarkOnRowFour) {
+  const struct {
+    const char* what;
+    std::string typed;
+    int row, col;
+    std::string text;
+    std::vector<int> blueCols;  // of the question marks, blue on white
+  } rows[] = {
+      {"the date's question mark", "", 4, 1, " ?_" + std::string(77, ' '), {2}},
+      {"every field up to the info", "11082330zz9\r145\r\rgem", 4, 1,
+       " ?11-08.2330 ?zz9        ?145  ?     ?     ?gem ?_", {2, 14, 26, 32, 38, 44, 49}},
+      {"the hint to cancel the date", "1108", 23, 66, "Esc=cansel", {}},
+      {"the hint blanked after the date", "11082330", 23, 66, std::string(10, ' '), {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    Scenario s;
+    station(s, skedA);
+    g.startSpeedLpm = 1000;
+    press(s, {fkey(5)});
+    type(s, row.typed);
+    EXPECT_EQ(s.run([] { runSkedEditor(); }), Ending::scriptEnded);
+    EXPECT_TRUE(s.machine.scriptDone());
+    EXPECT_EQ(Scenario::text(row.row, row.col, int(row.text.size())), row.text);
+    for (int col : row.blueCols) EXPECT_SCREEN_TEXT(4, col, "?", 1, 7);
+  }
+  Scenario s;
+  station(s, skedA);
+  press(s, {fkey(5)});
+  EXPECT_EQ(s.run([] { runSkedEditor(); }), Ending::scriptEnded);
+  EXPECT_SCREEN_TEXT(23, 66, "Esc=cansel", 4, 7);
+}
+
 TEST(SkedAdd, AFullTableBeepsAndAddsNothing) {
   std::string file;
   for (int i = 0; i < skedCapacity; ++i)

@@ -1,5 +1,7 @@
 #include "astro/efficiency_chart.h"
 
+#include "astro/radiant.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -54,7 +56,8 @@ std::string dateText() {
 
 bool tableDayIsPredictedPeak() {
   return g.predictedPeakDay != 0 && g.tableDay == g.predictedPeakDay &&
-         g.tableMonth == float(g.predictedPeakMonth) && g.tableYear2 == g.predictedPeakYear;
+         g.tableMonth == float(g.predictedPeakMonth) &&
+         tableFullYear(g.tableYear2) == 1900 + g.predictedPeakYear;
 }
 
 std::string peakLine() { return "shower peaks @ " + g.predictedPeakTimeText + " UTC"; }

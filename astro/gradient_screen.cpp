@@ -8,16 +8,15 @@
 #include "astro/shower_catalogue.h"
 #include "astro/shower_choice.h"
 #include "frame/artwork.h"
-#include "frame/escape_traps.h"
 #include "frame/field_input.h"
 #include "frame/globals.h"
+#include "frame/main_menu.h"
 #include "frame/mode_entries.h"
 #include "frame/number_text.h"
 #include "frame/parameter_screen.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/keys.h"
-#include "platform/keytraps.h"
 #include "platform/screen.h"
 
 namespace {
@@ -163,23 +162,6 @@ void displaySequence() {
   showPlanningSummary();
 }
 
-// The sked editor is opened as the main menu opens it: no function key or Escape trap fires
-// in it, and the display kind's screen is back afterwards.
-void openSkedEditor() {
-  pc::setFunctionKeyTraps(pc::TrapState::off);
-  setEscapeTraps(pc::TrapState::off);
-  modeEntries.runSkedEditor();
-  if (vga()) {
-    pc::screenMode(pc::ScreenMode::ega640x350);
-  } else if (g.screenType == "CGA") {
-    pc::screenMode(pc::ScreenMode::text80);
-    pc::color(7, 1);
-    pc::cls();
-  }
-  pc::setFunctionKeyTraps(pc::TrapState::on);
-  setEscapeTraps(pc::TrapState::on);
-}
-
 void openTransmitMode() {
   if (modeEntries.transmitMode) {
     modeEntries.transmitMode();
@@ -225,7 +207,7 @@ PlanningStep actOnSummaryKey() {
     showPlanningSummary();
   } else if (key == pc::extendedCode(pc::scan::insert)) {
     if (modeEntries.runSkedEditor) {
-      openSkedEditor();
+      runSkedEditorFromMenu();
       pc::color(7, 1);
       displaySequence();
     }

@@ -141,6 +141,16 @@ ShowerPeak predictShowerPeak(double year, const MajorShower& shower) {
   }
   double wholeHours = std::floor(hours);
   double minutes = std::floor((hours - wholeHours) * 60 + 0.5);
+  // A time that rounds up to the next whole hour is that hour ("0900", not "0860"), and
+  // midnight is the next day's 0000.
+  if (minutes >= 60) {
+    minutes -= 60;
+    wholeHours += 1;
+  }
+  if (wholeHours >= 24) {
+    wholeHours -= 24;
+    ++day;
+  }
   int hhmm = int(wholeHours * 100 + minutes);
   CalendarDay date = calendarDay(int(year), int(std::lround(shower.searchMonth)), day);
   peak.day = int16_t(date.day);

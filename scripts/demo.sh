@@ -8,7 +8,7 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/build.sh"
 
 station="${VELKORA_DEMO_STATION:-$here/demo-station}"
-mkdir -p "$station"
+mkdir -p "$station" "$station/A"  # A: the folder that stands for drive A: (velkora.conf)
 if [ ! -f "$station/setup.par" ]; then
   "$here/build/bin/setup-par" --output "$station/setup.par" \
     --locator JO22AB --call PA0XYZ --cw-id PA0XYZ --period 2.5 --speed 1000 \

@@ -149,8 +149,29 @@ TEST(EgaChart, ThePredictedPeakIsNamedOnItsDayOnly) {
     g.predictedPeakMonth = c.month;
     g.predictedPeakYear = c.year;
     g.predictedPeakTimeText = "0039";
+    g.tableYearIsPeakYear = 1;
     drawEga();
     EXPECT_EQ(Scenario::text(21, 40, 23), c.shown ? "shower peaks @ 0039 UTC" : std::string(23, ' '));
+  }
+  // The peak's year is a full year: a predicted 1993 is named on a table for a typed 93, a
+  // predicted 1930 is not named on a table for a typed 30, which is 2030.
+  const struct {
+    int16_t peakYear, tableYear, typed;
+    bool shown;
+  } years[] = {{93, 93, 1, true}, {30, 30, 1, false}, {30, 30, 0, true}, {126, 26, 1, true}};
+  for (const auto& y : years) {
+    SCOPED_TRACE(std::to_string(y.peakYear) + " against " + std::to_string(y.tableYear));
+    Scenario s;
+    setPath();
+    setTable({});
+    g.predictedPeakDay = 12;
+    g.predictedPeakMonth = 8;
+    g.predictedPeakYear = y.peakYear;
+    g.predictedPeakTimeText = "0039";
+    g.tableYear2 = y.tableYear;
+    g.tableYearIsPeakYear = y.typed ? 0 : 1;
+    drawEga();
+    EXPECT_EQ(Scenario::text(21, 40, 23), y.shown ? "shower peaks @ 0039 UTC" : std::string(23, ' '));
   }
   // A table day of 0 is no match for "no prediction".
   Scenario s;
@@ -247,6 +268,7 @@ TEST(CgaChart, FlatCurveAndThePredictedPeak) {
   g.predictedPeakMonth = 8;
   g.predictedPeakYear = 93;
   g.predictedPeakTimeText = "0039";
+  g.tableYearIsPeakYear = 1;
   const CgaRun run = drawCga(s);
   ASSERT_EQ(run.ending, Ending::returned) << s.scriptEndReason;
   // The 0 % line runs along the bottom of the box, in row 23 of the text grid: from column 6
@@ -323,6 +345,7 @@ TEST(TextChart, AxisRuleLabelsAndThePathLine) {
   g.predictedPeakMonth = 8;
   g.predictedPeakYear = 93;
   g.predictedPeakTimeText = "0039";
+  g.tableYearIsPeakYear = 1;
   s.machine.keyAt(1, pc::keyChar('t'));
   ASSERT_EQ(s.run(drawEfficiencyChart), Ending::returned) << s.scriptEndReason;
 

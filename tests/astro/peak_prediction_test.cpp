@@ -88,10 +88,10 @@ double peakMinute(const ShowerPeak& p) {
   return (days + p.day - 1) * 1440 + (hhmm / 100) * 60 + hhmm % 100;
 }
 
-// Every accepted year gives every shower a real date, in or next to the year asked for, and
-// a shower's peak comes back a tropical year (less the precession term's drift) after the
-// year before: a window moved to the wrong side, or a date counted over the month's end
-// wrongly, breaks the step.
+// Every accepted year gives every shower a real date and time (no "0860"), in or next to the
+// year asked for, and a shower's peak comes back a tropical year (less the precession term's
+// drift) after the year before: a window moved to the wrong side, or a date counted over the
+// month's end wrongly, breaks the step.
 TEST(PeakComputation, EveryYearGivesEveryShowerARealDate) {
   loadBuiltinTables();
   for (int i = 1; i <= 12; ++i) {
@@ -108,6 +108,9 @@ TEST(PeakComputation, EveryYearGivesEveryShowerARealDate) {
       bool decemberBefore = i == 1 && peak.month == 12;
       EXPECT_EQ(peak.year, decemberBefore ? year - 1 : year) << label;
       ASSERT_EQ(peak.timeText.size(), 4u + (peak.timeText[0] == ' ')) << label;
+      int hhmm = std::stoi(peak.timeText);
+      EXPECT_LT(hhmm / 100, 24) << label;
+      EXPECT_LT(hhmm % 100, 60) << label;
       double minute = peakMinute(peak);
       if (year > firstPredictionYear) {
         double step = minute - lastMinute;

@@ -1,5 +1,6 @@
 #include "astro/gradient_screen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -75,15 +76,22 @@ SystemDate systemDate() {
   return {d.substr(3, 2), d.substr(0, 2), d.substr(6, 4)};
 }
 
-void showOpeningDateLine() {
-  pc::locate(dateLineRow, dateLineCol);
+std::string openingDateLine() {
   if (g.predictedPeakDay != 0) {
-    pc::print("shower peaks @ " + numberPrintText(g.predictedPeakDay) + "-" +
-              numberPrintText(g.predictedPeakMonth) + "-" + numberPrintText(g.predictedPeakYear));
-  } else {
-    SystemDate today = systemDate();
-    pc::print("for today " + today.day + "-" + today.month + "-" + today.year);
+    return "shower peaks @ " + numberPrintText(g.predictedPeakDay) + "-" +
+           numberPrintText(g.predictedPeakMonth) + "-" + numberPrintText(g.predictedPeakYear);
   }
+  SystemDate today = systemDate();
+  return "for today " + today.day + "-" + today.month + "-" + today.year;
+}
+
+void showOpeningDateLine() { printAt(dateLineRow, dateLineCol, openingDateLine()); }
+
+// The old 28 blanks covered a peak of two year digits; a peak from 2000 on shows three
+// ("12 - 12 - 128"), and its last digit would stay beside the date entry.
+void blankOpeningDateLine() {
+  const size_t shown = openingDateLine().size();
+  printAt(dateLineRow, dateLineCol, std::string(std::max<size_t>(dateLineBlanks, shown), ' '));
 }
 
 void acceptShownDate() {
@@ -302,7 +310,7 @@ void gradientScreen() {
   printAt(questionRow, questionCol, dateQuestion);
   waitForKey();
   if (g.lastKey == "N") {
-    printAt(dateLineRow, dateLineCol, std::string(dateLineBlanks, ' '));
+    blankOpeningDateLine();
     runPlanningFrom(PlanningStep::dateEntry);
   } else {
     acceptShownDate();

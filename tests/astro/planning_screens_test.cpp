@@ -325,6 +325,27 @@ TEST_F(Planning, APredictedPeaksOpeningLine) {
   EXPECT_SCREEN_TEXT(3, 20, "shower peaks @  17 - 11 - 93 ", 7, 1);
 }
 
+// N blanks the whole opening line, whatever the length of the peak's year shown in it.
+TEST(PlanningOpeningLine, NBlanksTheWholeLineOfAnyPeak) {
+  struct {
+    int day, month, yearValue;
+  } cases[] = {{17, 11, 93}, {12, 12, 128}, {31, 12, 198}, {2, 1, 0}};
+  for (auto c : cases) {
+    Scenario run;
+    run.machine.setClock("08-12-1996", "21:00:00");
+    run.writeStation();
+    readStationParameters();
+    loadBuiltinTables();
+    g.predictedPeakDay = int16_t(c.day);
+    g.predictedPeakMonth = float(c.month);
+    g.predictedPeakYear = int16_t(c.yearValue);
+    run.machine.keyWhenText("DATE OK?", pc::keyChar('N'));
+    EXPECT_EQ(run.run(gradientScreen), Ending::scriptEnded) << c.yearValue;
+    EXPECT_TRUE(pc::screenContains("DATE? [DD-MM-YY]")) << c.yearValue;
+    EXPECT_EQ(Scenario::text(3, 1, 80), std::string(80, ' ')) << c.yearValue;
+  }
+}
+
 TEST_F(Planning, LocatorPromptRefusals) {
   s.machine.keyWhenText("DATE OK?", pc::keyChar('y'));
   s.machine.keysWhenText("LOCATOR?", "JO22AB");  // the own locator: refused, no beep

@@ -68,7 +68,11 @@ void errorHandler(int number) {
   bool listed = false;
   for (const ErrorEntry& e : errorTable) {
     if (e.number != number) continue;
-    for (const char* line : e.lines) pc::printLine(line);
+    for (const char* line : e.lines) {
+      // A damaged MS_SKED is not mended by writing setup.par again.
+      if (line == setupParAdvice && g.errorInSkedFile) continue;
+      pc::printLine(line);
+    }
     action = e.action;
     listed = true;
   }
@@ -79,6 +83,7 @@ void errorHandler(int number) {
     pc::printLine(g.errorDetail);
     g.errorDetail.clear();
   }
+  g.errorInSkedFile = false;
   waitForKey();
   switch (action) {
     case ErrorAction::retry:

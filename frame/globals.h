@@ -67,6 +67,7 @@ struct Globals {
   int errorCode = 0;               // number of the last trapped error
   std::string errorDetail;         // one line naming what failed (file, item, text), shown
                                    // below the error handler's text; cleared once shown
+  bool errorInSkedFile = false;    // the failing file is MS_SKED: no advice to rewrite setup.par
   std::array<MajorShower, 13> majorShowers{};  // slots 1..12; slot 0 stays empty
   std::array<std::string, 41> morseTable{};    // Morse patterns, index 0..40
   std::array<char, 41> morseChars{};           // the characters of those patterns

@@ -44,6 +44,7 @@ struct RecordReader {
   [[noreturn]] void fail(int number, const std::string& why) const {
     g.errorDetail = " " + std::string(skedFileName) + " record " + std::to_string(record) +
                     " (" + itemNames[item - 1] + ") " + why;
+    g.errorInSkedFile = true;
     throw pc::DeviceError{number};
   }
 
@@ -171,6 +172,7 @@ SkedFileContents readSkedFile() {
     in = pc::openForInput(name, pc::skedFileMaxBytes);
   } catch (const pc::FileError& e) {
     g.errorDetail = " " + pc::escapedForTerminal(e.problem);
+    g.errorInSkedFile = true;
     throw;
   }
   return parseSkedFile(in.data);

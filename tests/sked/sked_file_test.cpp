@@ -182,6 +182,39 @@ TEST(LoadSkedTable, ShortRecordShowsFileTooShortAndEndsTheProgram) {
   EXPECT_TRUE(pc::screenContains("MS_SKED record 2 (freq) is missing"));
 }
 
+// The line that names setup-par belongs to a damaged setup.par; a damaged MS_SKED is named
+// on the line right below the old advice.
+TEST(LoadSkedTable, TheSetupParAdviceComesOnlyForTheStationRecord) {
+  const std::string advice = " (CONFIG.EXE is setup-par here: build/bin/setup-par writes a new one.)";
+  struct Row {
+    const char* what;
+    bool skedFileIsFolder;
+    std::string skedBytes, stationBytes;
+    std::string line4;
+  } rows[] = {
+      {"a short sked record", false, exampleLine + "\r\n\"13-08.0100\",\"G4X\"\r\n", "",
+       " MS_SKED record 2 (freq) is missing"},
+      {"a sked file that is a folder", true, "", "", " MS_SKED is a folder"},
+      {"a setup.par of one item", false, exampleLine + "\r\n", "0\r\n", advice},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Scenario s;
+    s.writeStation();
+    if (!row.stationBytes.empty()) s.writeFile("setup.par", row.stationBytes);
+    if (row.skedFileIsFolder) {
+      std::filesystem::create_directory("MS_SKED");
+    } else {
+      s.writeFile("MS_SKED", row.skedBytes);
+    }
+    s.machine.keyWhenText("File too short", pc::keyChar('x'));
+    EXPECT_EQ(s.run([] { loadSkedTable(); }), Ending::ended);
+    EXPECT_EQ(Scenario::text(3, 1, 34), " Re-run CONFIG.EXE and try again! ");
+    EXPECT_EQ(Scenario::text(4, 1, int(row.line4.size())), row.line4);
+    EXPECT_EQ(pc::screenContains("setup-par"), row.line4 == advice);
+  }
+}
+
 TEST(LoadSkedTable, MissingFileNamesBothFilesAndEndsTheProgram) {
   Scenario s;
   s.writeStation();

@@ -172,6 +172,8 @@ SkedFileContents readSkedFile() {
     in = pc::openForInput(name, pc::skedFileMaxBytes);
   } catch (const pc::FileError& e) {
     g.errorDetail = " " + pc::escapedForTerminal(e.problem);
+    // A new station has no sked file yet; the line says how to give it one.
+    if (e.number == pc::fileNotFound) g.errorDetail += " (an empty MS_SKED will do)";
     g.errorInSkedFile = true;
     throw;
   }

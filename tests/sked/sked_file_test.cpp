@@ -222,6 +222,7 @@ TEST(LoadSkedTable, MissingFileNamesBothFilesAndEndsTheProgram) {
   EXPECT_EQ(s.run([] { loadSkedTable(); }), Ending::ended);
   EXPECT_EQ(Scenario::text(2, 1, 69),
             " Either the SETUP.PAR or the MS_SKED file is NOT found on the disk.  ");
+  EXPECT_TRUE(pc::screenContains("(an empty MS_SKED will do)")) << Scenario::screenDump();
 }
 
 TEST(LoadSkedTable, FillsTheTableTakesTheCallAndShowsTheLoadingText) {

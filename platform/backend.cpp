@@ -15,7 +15,17 @@ namespace {
 
 Backend* current = nullptr;
 std::deque<KeyEvent> inputQueue;
-uint64_t presentedVersion = ~uint64_t(0);
+// What was last rendered: the model's version and the cursor, which the version leaves out.
+struct Presented {
+  uint64_t version = ~uint64_t(0);
+  int cursorRow = 0, cursorCol = 0;
+  bool cursorShown = false;
+  bool matches(const ScreenModel& m) const {
+    return m.version == version && m.cursorRow == cursorRow && m.cursorCol == cursorCol &&
+           m.cursorShown == cursorShown;
+  }
+};
+Presented presented;
 int64_t lastPresentMicros = 0;  // monotonic
 int idlePolls = 0;
 
@@ -64,11 +74,11 @@ int64_t monotonicNow() { return current->monotonicMicros(); }
 
 void presentIfChanged(bool idle) {
   const ScreenModel& m = screenModel();
-  if (m.version == presentedVersion) return;
+  if (presented.matches(m)) return;
   int64_t now = monotonicNow();
   if (!idle && now - lastPresentMicros < presentIntervalMicros) return;
   current->present(m);
-  presentedVersion = m.version;
+  presented = {m.version, m.cursorRow, m.cursorCol, m.cursorShown};
   lastPresentMicros = now;
   presentCost.learn(monotonicNow() - now);
 }
@@ -96,7 +106,7 @@ Backend& backend() { return *current; }
 void useBackend(Backend* b) {
   current = b;
   inputQueue.clear();
-  presentedVersion = ~uint64_t(0);
+  presented = {};
   lastPresentMicros = 0;
   idlePolls = 0;
   presentCost = presentGuess;

@@ -72,22 +72,28 @@ void framebufferClear(ScreenModel& m) {
 int cellWidth(const ScreenModel&) { return fontWidth; }
 int cellHeight(const ScreenModel& m) { return m.mode == ScreenMode::cga320x200 ? 8 : 14; }
 
-void framebufferDrawCell(ScreenModel& m, int row, int col) {
-  if (!hasFrameBuffer(m) || row < 1 || row > textRows || col < 1 || col > m.cols) return;
+bool framebufferDrawCell(ScreenModel& m, int row, int col) {
+  if (!hasFrameBuffer(m) || row < 1 || row > textRows || col < 1 || col > m.cols) return false;
   const Cell& c = m.cell(row, col);
   const int w = cellWidth(m), h = cellHeight(m);
   const int x0 = (col - 1) * w, y0 = (row - 1) * h;
-  if (x0 + w > m.width || y0 + h > m.height) return;
+  if (x0 + w > m.width || y0 + h > m.height) return false;
   const uint8_t* glyph = h == 8 ? font8x8[c.ch] : font8x14[c.ch];
   // On the four-colour screen a text colour keeps its two low bits; one whose low bits are
   // 0 but that is not black is drawn in colour 3, so text never vanishes.
   int fg = c.fg & attributeMask(m);
   if (fg == 0 && c.fg != 0) fg = 3;
+  bool changedPixels = false;
   for (int y = 0; y < h; ++y) {
     uint8_t* rowPixels = &m.pixels[size_t(y0 + y) * size_t(m.width) + size_t(x0)];
-    for (int x = 0; x < w; ++x) rowPixels[x] = (glyph[y] & (0x80 >> x)) ? uint8_t(fg) : uint8_t(0);
+    for (int x = 0; x < w; ++x) {
+      const uint8_t pixel = (glyph[y] & (0x80 >> x)) ? uint8_t(fg) : uint8_t(0);
+      changedPixels |= rowPixels[x] != pixel;
+      rowPixels[x] = pixel;
+    }
   }
-  ++m.version;
+  if (changedPixels) ++m.version;
+  return changedPixels;
 }
 
 void framebufferScrollText(ScreenModel& m) {
@@ -101,6 +107,7 @@ void framebufferScrollText(ScreenModel& m) {
 }
 
 void framebufferSetBackground(ScreenModel& m, int colour) {
+  if (m.palette[0] == egaDefaultPalette[colour & 15]) return;
   m.palette[0] = egaDefaultPalette[colour & 15];
   ++m.version;
 }

@@ -16,7 +16,8 @@ void framebufferClear(ScreenModel& model);
 // On the 320 x 200 screen the fg keeps its two low bits (fg & 3), and a colour that is not
 // black but whose low bits are 0 (4, 8, 12) is drawn in 3, so text never vanishes. The
 // blink bit is not drawn: a back end may blink the glyph of a cell whose `blink` is set.
-void framebufferDrawCell(ScreenModel& model, int row, int col);
+// True when a pixel changed (only then is the model's version bumped).
+bool framebufferDrawCell(ScreenModel& model, int row, int col);
 // Moves the pixels of text rows 2..25 up one row and clears the last row.
 void framebufferScrollText(ScreenModel& model);
 // The background colour of the graphics screens: palette entry 0 becomes the EGA colour

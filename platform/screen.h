@@ -54,7 +54,9 @@ struct ScreenModel {
   std::array<uint8_t, 16> palette{};  // attribute -> EGA colour number 0..63
   Viewport view;
 
-  uint64_t version = 0;  // bumped by every change, so back ends know when to render
+  uint64_t version = 0;  // bumped by every change of cells, pixels or palette, so back ends
+                         // know when to render; the cursor's place and showing are compared
+                         // apart (cursorRow, cursorCol, cursorShown)
 
   Cell& cell(int row, int col) { return cells[(row - 1) * maxTextCols + (col - 1)]; }
   const Cell& cell(int row, int col) const { return cells[(row - 1) * maxTextCols + (col - 1)]; }

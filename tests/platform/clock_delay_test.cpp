@@ -13,8 +13,10 @@
 #include "platform/control.h"
 #include "platform/delay.h"
 #include "platform/headless/headless.h"
+#include "platform/keyboard.h"
 #include "platform/keys.h"
 #include "platform/keytraps.h"
+#include "platform/screen.h"
 
 namespace {
 
@@ -132,6 +134,37 @@ TEST(EndlessWaits, ADelayOfNoNumberIsNone) {
   EXPECT_EQ(machine.secondsSinceStart(), 0);
   EXPECT_EQ(pc::countsToMicros(std::nan("")), 0);
   pc::useBackend(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// An idle key read renders what changed: a cursor moved without a change of cells is still
+// rendered once, an entry loop that prints the same mark again is rendered no more.
+TEST_F(ClockAndDelay, IdlePollsRenderOnlyWhatChanged) {
+  pc::screenMode(pc::ScreenMode::ega640x350);
+  auto pollIdle = [] {
+    for (int i = 0; i < 20; ++i) (void)pc::inkey();
+  };
+  pc::locate(8, 35);
+  pc::print("_");
+  pollIdle();
+  const int afterFirst = machine.presents;
+  for (int i = 0; i < 20; ++i) {
+    pc::locate(8, 35);
+    pc::print("_");
+    (void)pc::inkey();
+  }
+  pollIdle();
+  EXPECT_EQ(machine.presents, afterFirst) << "the same mark printed on every poll";
+  pc::locate(3, 3);
+  pollIdle();
+  EXPECT_EQ(machine.presents, afterFirst + 1) << "the cursor moved";
+  pc::print("x");
+  pollIdle();
+  EXPECT_EQ(machine.presents, afterFirst + 2) << "a new character";
+  pc::screenMode(pc::ScreenMode::text80);
 }
 
 }  // namespace

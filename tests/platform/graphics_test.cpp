@@ -692,3 +692,51 @@ TEST_F(Graphics, EveryChangeBumpsTheVersion) {
 }
 
 }  // namespace
+
+// The version tells the back ends when to render: an entry loop that prints its "_" and puts
+// the cursor back on every poll changes nothing, on the text and the graphics screens; a new
+// character, a colour, pixels drawn over a cell and then its text printed again, a scroll and
+// a new background each do.
+TEST(ScreenVersion, OnlyWhatIsShownChangesIt) {
+  for (pc::ScreenMode mode : {pc::ScreenMode::text80, pc::ScreenMode::ega640x350}) {
+    SCOPED_TRACE(mode == pc::ScreenMode::text80 ? "text screen" : "EGA screen");
+    pc::screenMode(mode);
+    pc::color(7, 1);
+    pc::locate(8, 35);
+    pc::print("_");
+    pc::locate(8, 35);
+    auto version = [] { return pc::screenModel().version; };
+    uint64_t before = version();
+    for (int poll = 0; poll < 3; ++poll) {
+      pc::color(7);
+      pc::print("_");
+      pc::locate(8, 35);
+    }
+    pc::showCursor(true);
+    EXPECT_EQ(version(), before) << "the same mark printed again";
+
+    pc::print("K");
+    EXPECT_NE(version(), before) << "a new character";
+    before = version();
+    pc::locate(8, 35);
+    pc::color(14);
+    pc::print("K");
+    EXPECT_NE(version(), before) << "the same character in another colour";
+
+    if (mode != pc::ScreenMode::text80) {
+      before = version();
+      pc::line(272, 112, 279, 125, 4);  // across the cell of row 9, column 35
+      pc::locate(9, 35);
+      pc::print(" ");
+      EXPECT_NE(version(), before) << "a blank printed over drawn pixels";
+      before = version();
+      pc::color(7, 2);
+      EXPECT_NE(version(), before) << "a new background colour";
+    }
+    before = version();
+    pc::locate(25, 1);
+    pc::printLine("");
+    EXPECT_NE(version(), before) << "a scroll";
+  }
+  pc::screenMode(pc::ScreenMode::text80);
+}

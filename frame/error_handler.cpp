@@ -7,6 +7,7 @@
 #include "frame/number_text.h"
 #include "platform/control.h"
 #include "platform/keying.h"
+#include "platform/printer.h"
 #include "platform/screen.h"
 
 namespace {
@@ -57,6 +58,8 @@ void errorHandler(int number) {
   // failed is named below the text.
   pc::dropKeyingLines();
   if (std::string fault = pc::takeKeyingFaultText(); !fault.empty()) g.errorDetail = fault;
+  std::string printerFault = pc::takePrinterFaultText();
+  if (!printerFault.empty() && number == pc::deviceFault) g.errorDetail = printerFault;
   // The report is always readable: the log edit and the restart leave colour 0 on 0 for
   // the start-up, where a missing setup.par is met. A retried statement gets its colours back.
   const int fgBefore = pc::screenModel().fg;

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/child_process.h"
 #include "platform/control.h"
 #include "platform/delay.h"
+#include "platform/escaped_text.h"
 #include "platform/printer_record.h"
 #include "platform/settings.h"
 #include "platform/shell.h"
@@ -36,7 +38,17 @@ struct PrintJob {
 };
 PrintJob job;
 
-[[noreturn]] void deviceFaultError() { throw DeviceError{deviceFault}; }
+// What failed, for the line below the error handler's text.
+std::string pendingFault;
+// The program the print command starts, for the line that says how it ended.
+std::string commandName;
+
+[[noreturn]] void deviceFaultError(const std::string& why) {
+  pendingFault = escapedForTerminal("printer: " + why);
+  throw DeviceError{deviceFault};
+}
+
+std::string lastSystemError() { return std::strerror(errno); }
 
 // The job is given up: nothing more reaches the printer, and a command is stopped, so
 // that no half job is printed later.
@@ -63,9 +75,11 @@ void waitOrAbandon(Wait wait) {
 // Starts the print command with a pipe on its standard input, without a shell.
 void startCommand(const std::string& command) {
   std::optional<std::vector<std::string>> words = splitCommandWords(command);
-  if (!words || words->empty()) deviceFaultError();
+  if (!words || words->empty())
+    deviceFaultError("the setting \"command:" + command + "\" names no program");
+  commandName = words->front();
   int pipeFds[2];
-  if (pipe2(pipeFds, O_CLOEXEC) != 0) deviceFaultError();
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) deviceFaultError("no pipe for " + commandName + ": " + lastSystemError());
   // The program's end must not block: a command that stops reading is waited for at poll
   // points, and only so long.
   fcntl(pipeFds[1], F_SETFL, O_NONBLOCK);
@@ -75,7 +89,8 @@ void startCommand(const std::string& command) {
   ::close(pipeFds[0]);
   if (!child.started()) {
     ::close(pipeFds[1]);
-    deviceFaultError();
+    // As a shell says it: 127 for a program that is not there, 126 for one that cannot run.
+    deviceFaultError(programOutcomeText(commandName, child.error == ENOENT ? 127 : 126));
   }
   job = {pipeFds[1], child.pid};
 }
@@ -94,7 +109,11 @@ void openPrinter() {
     job.fd = ::open(what.c_str() + 5, O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK,
                     0644);
   }
-  if (job.fd < 0) deviceFaultError();
+  if (job.fd < 0) {
+    const size_t colon = what.find(':');
+    deviceFaultError(colon == std::string::npos ? "the setting \"" + what + "\" names no printer"
+                                                : what.substr(colon + 1) + ": " + lastSystemError());
+  }
 }
 
 // A print command that has gone would end the program with SIGPIPE: the write is made with
@@ -131,13 +150,15 @@ void writeAll(std::string_view bytes) {
       if (stalledSince < 0) stalledSince = now;
       if (now - stalledSince >= int64_t(printerStallSeconds * 1e6)) {
         abandonJob();
-        deviceFaultError();
+        deviceFaultError("took nothing for " + std::to_string(int(printerStallSeconds)) + " s");
       }
       waitOrAbandon([] { sleepSeconds(writeRetrySeconds); });
       continue;
     }
-    abandonJob();  // the command has gone (EPIPE), the device failed (EIO), ...
-    deviceFaultError();
+    // The command has gone (EPIPE), the device failed (EIO), ...
+    const std::string why = errno == EPIPE ? commandName + " stopped reading" : lastSystemError();
+    abandonJob();
+    deviceFaultError(why);
   }
 }
 
@@ -178,11 +199,21 @@ void printerFinish() {
     ChildEnd end;
     bool ended = waitForCommand(end);
     job = {};
-    if (!ended || end.kind != ChildEnd::exited || end.number != 0) deviceFaultError();
+    if (!ended)
+      deviceFaultError(commandName + " did not finish within " +
+                       std::to_string(int(printerStallSeconds)) + " s");
+    if (end.kind != ChildEnd::exited || end.number != 0)
+      deviceFaultError(programOutcomeText(commandName, end.shellStatus()));
   }
-  if (!closedWell) deviceFaultError();
+  if (!closedWell) deviceFaultError("closing it failed: " + lastSystemError());
 }
 
 std::vector<std::string>& printedLines() { return printedMemory; }
+
+std::string takePrinterFaultText() {
+  std::string text;
+  text.swap(pendingFault);
+  return text;
+}
 
 }  // namespace pc

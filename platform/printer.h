@@ -23,5 +23,8 @@ inline constexpr double printerStallSeconds = 10.0;
 void printerLine(std::string_view bytes);
 // Ends the current print job (the command's input is closed and it is waited for).
 void printerFinish();
+// One line saying what the last device fault of the printer was ("printer: lp: exited with
+// status 1"), escaped for the screen; "" when there was none since. Taking it clears it.
+std::string takePrinterFaultText();
 
 }  // namespace pc

@@ -82,9 +82,18 @@ TEST(SkedListing, AFileBeyondFourHundredSkedsIsPrintedWhole) {
   EXPECT_EQ(s.readFile("printout.txt"), printed);
 }
 
+// The fault names what failed on the line below the old text.
 TEST(SkedListing, APrinterThatFailsIsADeviceFaultAndARestart) {
-  const char* printers[] = {"command:false", "device:/nonexistent/lp0", "command:/no/such/lp"};
-  for (const char* printer : printers) {
+  const struct {
+    const char* printer;
+    const char* why;
+  } printers[] = {
+      {"command:false", "printer: false: exited with status 1"},
+      {"device:/nonexistent/lp0", "printer: /nonexistent/lp0: No such file or directory"},
+      {"command:/no/such/lp", "printer: /no/such/lp: command not found"},
+      {"command:", "printer: the setting \"command:\" names no program"},
+  };
+  for (const auto& [printer, why] : printers) {
     SCOPED_TRACE(printer);
     Scenario s;
     station(s, exampleLine + "\r\n");
@@ -94,6 +103,7 @@ TEST(SkedListing, APrinterThatFailsIsADeviceFaultAndARestart) {
     EXPECT_EQ(s.restartStep, 1);
     EXPECT_EQ(Scenario::text(1, 1, 14), " Device fault:");
     EXPECT_EQ(Scenario::text(2, 1, 49), " Turn the printer ON and ON LINE, then try again!");
+    EXPECT_EQ(pc::rowText(3).substr(0, std::string(why).size()), why) << Scenario::screenDump();
   }
 }
 

@@ -109,6 +109,25 @@ TEST(SkedEditorScreen, TextsRowsAndColours) {
   EXPECT_EQ(s.machine.bells, 0);
 }
 
+// Below 2000 bytes of text space the alarm comes with every full screen (the opening one and
+// the one after a sort), not with a redraw of the list rows alone (Down).
+TEST(SkedEditorScreen, LowTextSpaceSoundsTheAlarmOnEveryFullScreen) {
+  Scenario s;
+  const std::string info(65535 - 1500, 'i');
+  station(s, line("12-08.2300", "", "", 1000, 1000, "", info));
+  press(s, {downKey, fkey(6)});
+  enter(s);
+  EXPECT_EQ(s.run([] { runSkedEditor(); }), Ending::scriptEnded);
+  EXPECT_TRUE(s.machine.scriptDone());
+  ASSERT_LT(freeTextSpace(), 2000);
+  EXPECT_SCREEN_TEXT(2, 1, " " + std::to_string(freeTextSpace()) + " bytes free", 16, 3);
+  int alarmMarks = 0;  // M E M L O: twelve marks at 800 Hz
+  for (const Mark& m : marks(s))
+    if (m.hz == 800) ++alarmMarks;
+  EXPECT_EQ(alarmMarks, 2 * 12);
+  EXPECT_EQ(sortSignals(s), 1);
+}
+
 // The full screen is the same screen whatever came before it: the rows below the list stand
 // on white, not on the red of a chooser or a message.
 TEST(SkedEditorScreen, EveryFullScreenIsClearedOnWhite) {

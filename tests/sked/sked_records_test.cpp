@@ -253,6 +253,20 @@ TEST(SkedDelete, AnswerNStillWritesSortsAndMovesTheCursorUp) {
   EXPECT_EQ(s.readFile("MS_SKED"), skedB + skedA + skedC);
 }
 
+// A file of another form shows that N rewrites it: it comes back quoted with CR LF, in the
+// order the table had before the sort.
+TEST(SkedDelete, AnswerNRewritesAFileOfAnotherForm) {
+  Scenario s;
+  station(s,
+          "13-08.0100,YY2DEF,432,800,900,GEM,JO22AB\n"
+          "12-08.2300,XX1ABC,144,1000,1200,PER,KP20LE good signals\n");
+  press(s, {fkey(4)});
+  type(s, "n");
+  EXPECT_EQ(s.run([] { runSkedEditor(); }), Ending::scriptEnded);
+  EXPECT_EQ(g.skedCount, 2);
+  EXPECT_EQ(s.readFile("MS_SKED"), skedB + skedA);
+}
+
 TEST(SkedDelete, AnswerYRemovesTheSkedAndEmptiesTheLastSlot) {
   const struct {
     const char* answer;

@@ -44,11 +44,6 @@ int efficiencyY(const ChartGeometry& c, int percent) {
   return int(std::lround(std::fabs(scaled)));
 }
 
-void printAt(int row, int col, const std::string& text) {
-  pc::locate(row, col);
-  pc::print(text);
-}
-
 std::string dateText() {
   return numberPrintText(g.tableDay) + "-" + numberPrintText(g.tableMonth) + "-" +
          numberPrintText(g.tableYear2);
@@ -87,16 +82,16 @@ void drawGrid(const ChartGeometry& c, int colour) {
 void drawEgaChart() {
   const ChartGeometry& c = egaChart;
   pc::cls();
-  printAt(1, 1, "    COMPUTED TRAIL EFFICIENCY " + dateText() + " " + g.showerName);
-  if (tableDayIsPredictedPeak()) printAt(21, 40, peakLine());
+  pc::printAt(1, 1, "    COMPUTED TRAIL EFFICIENCY " + dateText() + " " + g.showerName);
+  if (tableDayIsPredictedPeak()) pc::printAt(21, 40, peakLine());
   pc::box(c.left, c.top, c.right, c.bottom, egaFrameColour);
   drawCurve(c, egaCurveColour);
-  printAt(2, 1, "100%");
-  printAt(13, 2, "50%");
-  printAt(23, 3, "0%");
-  printAt(24, 6, "0  1  2  3  4  5  6  7  8  9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24Z");
+  pc::printAt(2, 1, "100%");
+  pc::printAt(13, 2, "50%");
+  pc::printAt(23, 3, "0%");
+  pc::printAt(24, 6, "0  1  2  3  4  5  6  7  8  9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24Z");
   drawGrid(c, egaGridColour);
-  printAt(25, 6, locatorLine());
+  pc::printAt(25, 6, locatorLine());
   pc::locate(24, 1);
 }
 
@@ -104,19 +99,19 @@ void drawCgaChart() {
   const ChartGeometry& c = cgaChart;
   pc::cls();
   pc::screenMode(pc::ScreenMode::cga320x200);
-  printAt(1, 1, "COMPUTED TRAIL EFFICIENCY ");
-  printAt(2, 7, g.showerName + "  " + dateText());
-  if (tableDayIsPredictedPeak()) printAt(20, 5, peakLine());
+  pc::printAt(1, 1, "COMPUTED TRAIL EFFICIENCY ");
+  pc::printAt(2, 7, g.showerName + "  " + dateText());
+  if (tableDayIsPredictedPeak()) pc::printAt(20, 5, peakLine());
   pc::box(c.left, c.top, c.right, c.bottom, cgaFrameColour);
   drawCurve(c, cgaCurveColour);
-  printAt(2, 1, "100");
-  printAt(13, 1, "50");
-  printAt(23, 1, "0%");
-  printAt(3, 2, "%");
-  printAt(14, 2, "%");
-  printAt(23, 6, "Z 0  2  4  6  8  10 12 14 16 18 20 22 24");
+  pc::printAt(2, 1, "100");
+  pc::printAt(13, 1, "50");
+  pc::printAt(23, 1, "0%");
+  pc::printAt(3, 2, "%");
+  pc::printAt(14, 2, "%");
+  pc::printAt(23, 6, "Z 0  2  4  6  8  10 12 14 16 18 20 22 24");
   drawGrid(c, cgaGridColour);
-  printAt(25, 1, locatorLine());
+  pc::printAt(25, 1, locatorLine());
   pc::locate(24, 1);
   waitForKey();
   pc::screenMode(pc::ScreenMode::text80);
@@ -167,24 +162,24 @@ void drawTextChart() {
   if (pc::screenModel().mode != pc::ScreenMode::text80) pc::screenMode(pc::ScreenMode::text80);
   pc::color(labelColour, background);
   pc::cls();
-  printAt(1, 1, "    COMPUTED TRAIL EFFICIENCY " + dateText() + " " + g.showerName);
-  if (tableDayIsPredictedPeak()) printAt(2, 40, peakLine());
-  for (int row = textChartTopRow; row <= textChartBottomRow; ++row) printAt(row, axisCol, std::string(1, axisChar));
-  printAt(textChartTopRow, 2, "100%");
-  printAt(textChartTopRow + textChartRows / 2, 2, " 50%");
-  printAt(textChartBottomRow + 1, 2, "  0%");
-  printAt(textChartBottomRow + 1, axisCol, std::string(1, cornerChar) + std::string(slots, ruleChar));
-  printAt(textChartBottomRow + 2, textChartFirstCol, hourLabels());
+  pc::printAt(1, 1, "    COMPUTED TRAIL EFFICIENCY " + dateText() + " " + g.showerName);
+  if (tableDayIsPredictedPeak()) pc::printAt(2, 40, peakLine());
+  for (int row = textChartTopRow; row <= textChartBottomRow; ++row) pc::printAt(row, axisCol, std::string(1, axisChar));
+  pc::printAt(textChartTopRow, 2, "100%");
+  pc::printAt(textChartTopRow + textChartRows / 2, 2, " 50%");
+  pc::printAt(textChartBottomRow + 1, 2, "  0%");
+  pc::printAt(textChartBottomRow + 1, axisCol, std::string(1, cornerChar) + std::string(slots, ruleChar));
+  pc::printAt(textChartBottomRow + 2, textChartFirstCol, hourLabels());
   pc::color(barColour);
   for (int slot = 0; slot < slots; ++slot) {
     const int steps = halfSteps(g.halfHourTable[slot]);
     for (int r = 0; r < textChartRows; ++r) {
       const char ch = barCell(steps, r);
-      if (ch != ' ') printAt(textChartBottomRow - r, textChartFirstCol + slot, std::string(1, ch));
+      if (ch != ' ') pc::printAt(textChartBottomRow - r, textChartFirstCol + slot, std::string(1, ch));
     }
   }
   pc::color(labelColour);
-  printAt(25, 6, locatorLine());
+  pc::printAt(25, 6, locatorLine());
   pc::locate(24, 1);
   waitForKey();
   pc::color(7, 1);

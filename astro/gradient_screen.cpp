@@ -57,11 +57,6 @@ constexpr int whatNextRow = 10, firstMenuRow = 11;
 
 bool vga() { return g.screenType == "VGA"; }
 
-void printAt(int row, int col, const std::string& text) {
-  pc::locate(row, col);
-  pc::print(text);
-}
-
 std::string dateFigures() {
   return numberPrintText(g.tableDay) + "-" + numberPrintText(g.tableMonth) + "-" +
          numberPrintText(g.tableYear2);
@@ -85,13 +80,13 @@ std::string openingDateLine() {
   return "for today " + today.day + "-" + today.month + "-" + today.year;
 }
 
-void showOpeningDateLine() { printAt(dateLineRow, dateLineCol, openingDateLine()); }
+void showOpeningDateLine() { pc::printAt(dateLineRow, dateLineCol, openingDateLine()); }
 
 // The old 28 blanks covered a peak of two year digits; a peak from 2000 on shows three
 // ("12 - 12 - 128"), and its last digit would stay beside the date entry.
 void blankOpeningDateLine() {
   const size_t shown = openingDateLine().size();
-  printAt(dateLineRow, dateLineCol, std::string(std::max<size_t>(dateLineBlanks, shown), ' '));
+  pc::printAt(dateLineRow, dateLineCol, std::string(std::max<size_t>(dateLineBlanks, shown), ' '));
 }
 
 void acceptShownDate() {
@@ -119,10 +114,10 @@ void showHalf(const TableColumns& c) {
   for (int k = 0; k < 12; ++k) {
     int slot = c.firstSlot + 2 * k;
     int row = firstHourRow + k;
-    printAt(row, c.hour, numberPrintText(slot / 2));
-    printAt(row, c.efficiency, numberPrintText(g.halfHourTable[slot]));
-    printAt(row, c.azimuth, numberPrintText(g.azimuthTable[slot]));
-    printAt(row, c.elevation, numberPrintText(g.elevationTable[slot]));
+    pc::printAt(row, c.hour, numberPrintText(slot / 2));
+    pc::printAt(row, c.efficiency, numberPrintText(g.halfHourTable[slot]));
+    pc::printAt(row, c.azimuth, numberPrintText(g.azimuthTable[slot]));
+    pc::printAt(row, c.elevation, numberPrintText(g.elevationTable[slot]));
   }
 }
 
@@ -130,12 +125,12 @@ void showHalf(const TableColumns& c) {
 
 void showHourTable() {
   clearPlanningScreen();
-  printAt(tableDateRow, tableInfoCol, dateFigures() + "  " + g.showerName);
-  printAt(tablePathRow, tableInfoCol,
+  pc::printAt(tableDateRow, tableInfoCol, dateFigures() + "  " + g.showerName);
+  pc::printAt(tablePathRow, tableInfoCol,
           g.hisLocator + " AZ=" + numberPrintText(g.pathBearingDeg) + degreeSign + "  " + "EL=" +
               numberPrintText(g.pathElevationDeg) + degreeSign + "  " + "DISTANCE=" +
               numberPrintText(g.pathDistanceKm) + "km");
-  printAt(tableHeadingRow, 1, tableHeading);
+  pc::printAt(tableHeadingRow, 1, tableHeading);
   showHalf(rightHalf);
   showHalf(leftHalf);
   if (vga()) drawTableFrame();
@@ -143,17 +138,17 @@ void showHourTable() {
 
 void showPlanningSummary() {
   clearPlanningScreen();
-  printAt(2, summaryCol, "SHOWER :............ " + g.showerName);
-  printAt(3, summaryCol, "DATE :.............." + dateFigures());
-  printAt(4, summaryCol, "TO LOC :............ " + g.hisLocator);
-  printAt(5, summaryCol, "ANTENNA AZIMUTH :..." + numberPrintText(g.pathBearingDeg) + degreeSign);
-  printAt(6, summaryCol, "ANTENNA ELEVATION :." + numberPrintText(g.pathElevationDeg) + degreeSign);
-  printAt(7, summaryCol, "DISTANCE :.........." + numberPrintText(g.pathDistanceKm) + " km");
-  printAt(8, summaryCol, "MAXIMUM EFFICIENCY :" + numberPrintText(g.maxEfficiency) + "%  @ " +
+  pc::printAt(2, summaryCol, "SHOWER :............ " + g.showerName);
+  pc::printAt(3, summaryCol, "DATE :.............." + dateFigures());
+  pc::printAt(4, summaryCol, "TO LOC :............ " + g.hisLocator);
+  pc::printAt(5, summaryCol, "ANTENNA AZIMUTH :..." + numberPrintText(g.pathBearingDeg) + degreeSign);
+  pc::printAt(6, summaryCol, "ANTENNA ELEVATION :." + numberPrintText(g.pathElevationDeg) + degreeSign);
+  pc::printAt(7, summaryCol, "DISTANCE :.........." + numberPrintText(g.pathDistanceKm) + " km");
+  pc::printAt(8, summaryCol, "MAXIMUM EFFICIENCY :" + numberPrintText(g.maxEfficiency) + "%  @ " +
                              bestHourText(g.bestHour) + " UTC");
-  printAt(whatNextRow, summaryCol, " what next?  ");
+  pc::printAt(whatNextRow, summaryCol, " what next?  ");
   int row = firstMenuRow;
-  for (const char* line : summaryMenuLines) printAt(row++, summaryCol, line);
+  for (const char* line : summaryMenuLines) pc::printAt(row++, summaryCol, line);
   if (vga()) pc::box(180, 10, 500, 115, 7);
 }
 
@@ -274,7 +269,7 @@ void readTableDate(int row, int firstCol) {
 }
 
 void planningDateEntry() {
-  printAt(entryRow, entryPromptCol, datePrompt);
+  pc::printAt(entryRow, entryPromptCol, datePrompt);
   readTableDate(entryRow, entryFirstCol);
 }
 
@@ -307,7 +302,7 @@ void gradientScreen() {
   pc::printLine(planningTitle);
   pc::print(std::string(80, '\xC4'));
   showOpeningDateLine();
-  printAt(questionRow, questionCol, dateQuestion);
+  pc::printAt(questionRow, questionCol, dateQuestion);
   waitForKey();
   if (g.lastKey == "N") {
     blankOpeningDateLine();

@@ -20,11 +20,6 @@ constexpr int valueColour = 14;
 constexpr int valueCol = 16;
 const std::string degreeSign = "\xF8";  // code page 437
 
-void printAt(int row, int col, const std::string& text) {
-  pc::locate(row, col);
-  pc::print(text);
-}
-
 int dateField(const std::string& mmddyyyy, size_t at, size_t length) {
   int value = 0;
   for (size_t i = at; i < at + length && i < mmddyyyy.size(); ++i)
@@ -37,34 +32,34 @@ void forgetPreviousStation() {
   g.hisLocator.clear();
   g.periodNumber = 1;
   g.skedLine.clear();
-  printAt(24, 2, std::string(75, ' '));
+  pc::printAt(24, 2, std::string(75, ' '));
   pc::locate(1, 1);
 }
 
 void drawLabels() {
   pc::color(labelColour);
-  printAt(11, 2, "PATH AND SHOWER DATA TO: ");
-  printAt(12, 2, "bearing:.....");
-  printAt(13, 2, "elevation:...");
-  printAt(14, 2, "QRB:.........");
+  pc::printAt(11, 2, "PATH AND SHOWER DATA TO: ");
+  pc::printAt(12, 2, "bearing:.....");
+  pc::printAt(13, 2, "elevation:...");
+  pc::printAt(14, 2, "QRB:.........");
   if (g.showerName.empty()) return;
-  printAt(15, 2, "efficiency:..");
-  printAt(16, 2, "shower azim:.");
-  printAt(17, 2, "elevation:...");
+  pc::printAt(15, 2, "efficiency:..");
+  pc::printAt(16, 2, "shower azim:.");
+  pc::printAt(17, 2, "elevation:...");
 }
 
 void drawValues() {
   pc::color(valueColour);
   if (g.callPrefix.empty() && g.hisLocator.empty()) g.callPrefix.assign(1, '-');
-  printAt(11, 27, g.callPrefix);
-  if (g.hisLocatorKnown == 1) printAt(11, 27, g.hisLocator);
-  printAt(12, valueCol, numberPrintText(g.pathBearingDeg) + degreeSign + "   ");
-  printAt(13, valueCol, numberPrintText(g.pathElevationDeg) + degreeSign + "           ");
-  printAt(14, valueCol, numberPrintText(g.pathDistanceKm) + "km    ");
+  pc::printAt(11, 27, g.callPrefix);
+  if (g.hisLocatorKnown == 1) pc::printAt(11, 27, g.hisLocator);
+  pc::printAt(12, valueCol, numberPrintText(g.pathBearingDeg) + degreeSign + "   ");
+  pc::printAt(13, valueCol, numberPrintText(g.pathElevationDeg) + degreeSign + "           ");
+  pc::printAt(14, valueCol, numberPrintText(g.pathDistanceKm) + "km    ");
   if (!g.showerName.empty()) {
-    printAt(15, valueCol, numberPrintText(g.pathEfficiencyPct) + "%, " + g.showerName);
-    printAt(16, valueCol, numberPrintText(g.radiantAzimuthNowDeg) + degreeSign + "   ");
-    printAt(17, valueCol, numberPrintText(g.radiantElevationNowDeg) + degreeSign + "   ");
+    pc::printAt(15, valueCol, numberPrintText(g.pathEfficiencyPct) + "%, " + g.showerName);
+    pc::printAt(16, valueCol, numberPrintText(g.radiantAzimuthNowDeg) + degreeSign + "   ");
+    pc::printAt(17, valueCol, numberPrintText(g.radiantElevationNowDeg) + degreeSign + "   ");
   }
   pc::color(labelColour);
 }

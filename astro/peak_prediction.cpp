@@ -58,11 +58,6 @@ const char* const calculatorMenu[showerCount + 1] = {
     "Ursids...............17-26,12",
 };
 
-void printAt(int row, int col, const std::string& text) {
-  pc::locate(row, col);
-  pc::print(text);
-}
-
 int systemYear() { return std::stoi(pc::dateText().substr(6, 4)); }
 int systemMonth() { return std::stoi(pc::dateText().substr(0, 2)); }
 
@@ -79,11 +74,11 @@ double enteredNumber(const std::string& text) {
 // Returns the year asked for, 0 when the operator's year is refused.
 double askPredictionYear() {
   pc::cls();
-  printAt(titleRow, titleCol, predictionTitle);
+  pc::printAt(titleRow, titleCol, predictionTitle);
   pc::printLine();
   pc::printLine(std::string(titleRuleLength, '\xC4'));
-  printAt(yearRow, defaultCol, "default " + numberPrintText(systemYear()));
-  printAt(yearRow, promptCol, yearPrompt);
+  pc::printAt(yearRow, defaultCol, "default " + numberPrintText(systemYear()));
+  pc::printAt(yearRow, promptCol, yearPrompt);
   g.lineRow = yearRow;
   g.lineFirstCol = yearFirstCol;
   g.lineLastCol = yearLastCol;
@@ -164,23 +159,23 @@ std::string frameTitleLine() {
 
 void drawCalculatorFrame() {
   std::string edge(2, shade);
-  printAt(3, frameCol, std::string(frameWidth, shade));
-  for (int row = 4; row <= 6; ++row) printAt(row, frameCol, edge + std::string(71, ' ') + edge);
-  printAt(7, frameCol, edge + std::string(71, '\xCD') + edge);
-  printAt(8, frameCol, frameTitleLine());
-  for (int row = 9; row <= 23; ++row) printAt(row, frameCol, std::string(frameWidth, shade));
+  pc::printAt(3, frameCol, std::string(frameWidth, shade));
+  for (int row = 4; row <= 6; ++row) pc::printAt(row, frameCol, edge + std::string(71, ' ') + edge);
+  pc::printAt(7, frameCol, edge + std::string(71, '\xCD') + edge);
+  pc::printAt(8, frameCol, frameTitleLine());
+  for (int row = 9; row <= 23; ++row) pc::printAt(row, frameCol, std::string(frameWidth, shade));
   std::string rule(boxWidth - 2, '\xC4');
-  printAt(boxTopRow, boxCol, "\xDA" + rule + "\xBF");
-  printAt(boxBottomRow, boxCol, "\xC0" + rule + "\xD9");
+  pc::printAt(boxTopRow, boxCol, "\xDA" + rule + "\xBF");
+  pc::printAt(boxBottomRow, boxCol, "\xC0" + rule + "\xD9");
   for (int row = boxTopRow + 1; row < boxBottomRow; ++row) {
-    printAt(row, boxCol, "\xB3");
-    printAt(row, boxCol + boxWidth - 1, "\xB3");
+    pc::printAt(row, boxCol, "\xB3");
+    pc::printAt(row, boxCol + boxWidth - 1, "\xB3");
   }
 }
 
 void drawMenuLine(int shower) {
   int row = firstMenuRow + 2 * ((shower - 1) % 6);
-  printAt(row, shower <= 6 ? leftMenuCol : rightMenuCol, calculatorMenu[shower]);
+  pc::printAt(row, shower <= 6 ? leftMenuCol : rightMenuCol, calculatorMenu[shower]);
 }
 
 void drawShowerMenu() {
@@ -189,25 +184,25 @@ void drawShowerMenu() {
   pc::color(hintColour, 0);
   std::string hint = std::string("  use <") + '\x18' + '\x19' + "> to move, <Enter> to select";
   hint.resize(pc::maxTextCols, ' ');
-  printAt(hintRow, 1, hint);
+  pc::printAt(hintRow, 1, hint);
 }
 
 void showResult(int shower) {
   const MajorShower& s = g.majorShowers[shower];
   pc::color(resultColour, 0);
   if (hasPrediction(shower)) {
-    printAt(resultFirstRow, resultCol,
+    pc::printAt(resultFirstRow, resultCol,
             " The " + s.name + " meteor shower peaks on" + numberPrintText(g.predictedDay[shower]) +
                 "-" + numberPrintText(g.predictedMonth[shower]) + "-" +
                 numberPrintText(g.predictedYear[shower]) + " @ " + g.predictedTimeText[shower] +
                 " UTC.");
   } else {
-    printAt(resultFirstRow, resultCol, " The " + s.name + noPredictionText);
+    pc::printAt(resultFirstRow, resultCol, " The " + s.name + noPredictionText);
   }
-  printAt(resultFirstRow + 1, resultCol,
+  pc::printAt(resultFirstRow + 1, resultCol,
           " This shower lasts " + s.duration + " and prediction has an accuracy of " +
               s.accuracy + ".");
-  printAt(resultFirstRow + 2, resultCol,
+  pc::printAt(resultFirstRow + 2, resultCol,
           " Visual rate is " + s.rate + " meteors/hour, velocity" + numberPrintText(s.velocity) +
               "km/sec.");
 }
@@ -217,7 +212,7 @@ void moveCursorTo(int shower) {
   drawMenuLine(g.selectedShower);
   pc::color(frameColour, 0);
   for (int row = resultFirstRow; row <= resultLastRow; ++row)
-    printAt(row, resultCol, std::string(resultWidth, ' '));
+    pc::printAt(row, resultCol, std::string(resultWidth, ' '));
   g.selectedShower = int16_t(shower);
   pc::color(movedHighlight, menuBackground);
   drawMenuLine(shower);

@@ -52,25 +52,20 @@ const char* const manualDatePrompt = "DATE? [DD-MM-YY]";
 
 bool vga() { return g.screenType == "VGA"; }
 
-void printAt(int row, int col, const std::string& text) {
-  pc::locate(row, col);
-  pc::print(text);
-}
-
 void drawChoices(int mode) {
   pc::color(choiceColour);
-  for (const Choice& c : choices) printAt(c.row, choiceCol, std::string("  ") + c.text);
+  for (const Choice& c : choices) pc::printAt(c.row, choiceCol, std::string("  ") + c.text);
   for (const Choice& c : choices) {
     if (c.mode != mode) continue;
     pc::color(chosenColour);
-    printAt(c.row, choiceCol, std::string("> ") + c.text);
+    pc::printAt(c.row, choiceCol, std::string("> ") + c.text);
   }
 }
 
 int chooseMode() {
   clearPlanningScreen();
-  for (int i = 0; i < majorShowerMenuLines; ++i) printAt(majorMenuRow + i, majorMenuCol, majorShowerMenu[i]);
-  printAt(hintRow, hintCol, std::string("<use ") + '\x18' + '\x19' + " to move, Enter to select>");
+  for (int i = 0; i < majorShowerMenuLines; ++i) pc::printAt(majorMenuRow + i, majorMenuCol, majorShowerMenu[i]);
+  pc::printAt(hintRow, hintCol, std::string("<use ") + '\x18' + '\x19' + " to move, Enter to select>");
   int mode = showerByDateMode;
   drawChoices(mode);
   for (;;) {
@@ -108,7 +103,7 @@ PlanningStep fromSmallShowerList() {
     }
   } while (!radiantTyped());
   clearPlanningScreen();
-  printAt(1, 25, "RA=" + numberPrintText(g.radiantRA) + ", DE=" + numberPrintText(g.radiantDE));
+  pc::printAt(1, 25, "RA=" + numberPrintText(g.radiantRA) + ", DE=" + numberPrintText(g.radiantDE));
   return PlanningStep::dateEntry;
 }
 
@@ -124,7 +119,7 @@ PlanningStep fromManualRadiant() {
     pc::locate(manualHelpRow, 1);
     for (const char* line : manualHelp) pc::printLine(line);
   } while (!radiantTyped());
-  printAt(manualDateRow, manualDatePromptCol, manualDatePrompt);
+  pc::printAt(manualDateRow, manualDatePromptCol, manualDatePrompt);
   readTableDate(manualDateRow, manualDateFirstCol);
   clearPlanningScreen();
   g.selectionMode = manualRadiantMode;
@@ -146,14 +141,14 @@ int choiceModeAfterKey(int mode, const std::string& key) {
 }
 
 void radiantPrompt() {
-  printAt(raRow, promptCol, "RA\xF8?");
+  pc::printAt(raRow, promptCol, "RA\xF8?");
   g.fieldRow = raRow;
   g.fieldStartCol = radiantFirstCol;
   g.fieldEndCol = radiantLastCol;
   g.fieldKind = 2;
   fieldEntry();
   g.radiantRA = float(enteredValue(g.fieldText));
-  printAt(deRow, promptCol, "DE\xF8?");
+  pc::printAt(deRow, promptCol, "DE\xF8?");
   g.fieldRow = deRow;
   fieldEntry();
   g.radiantDE = float(enteredValue(g.fieldText));

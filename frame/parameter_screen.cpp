@@ -95,10 +95,7 @@ constexpr int currentFg = 26, currentBg = 1;  // blinking light green on blue
 enum Field { acceptField, autoSequencerField, skedStartField, qrtField, periodField, logField,
              callField, cwIdField };
 
-void printAt(int row, int col, std::string_view text) {
-  pc::locate(row, col);
-  pc::print(text);
-}
+using pc::printAt;
 void printAt(const Placed& p) { printAt(p.row, p.col, p.text); }
 void blanksAt(int row, int col, int count) { printAt(row, col, std::string(count, ' ')); }
 

@@ -106,6 +106,11 @@ void print(std::string_view text) {
   for (char ch : text) putChar(uint8_t(ch));
 }
 
+void printAt(int row, int col, std::string_view text) {
+  locate(row, col);
+  print(text);
+}
+
 void printLine(std::string_view text) {
   print(text);
   newLineAtCursor();

@@ -76,6 +76,8 @@ void color(int fg);
 // scrolling at the bottom row). printLine adds the line end.
 void print(std::string_view text);
 void printLine(std::string_view text = {});
+// locate(row, col), then print(text): how a screen puts one of its texts in its place.
+void printAt(int row, int col, std::string_view text);
 void showCursor(bool shown);
 
 // Reading the model back (tests and the key script's text triggers).

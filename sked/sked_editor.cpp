@@ -88,11 +88,6 @@ std::string waitForListKey() {
   return key;
 }
 
-void printAt(int row, int col, const std::string& text) {
-  pc::locate(row, col);
-  pc::print(text);
-}
-
 // "dd-mm-yyyy" of the system date "mm-dd-yyyy".
 std::string todayDayFirst() {
   const std::string d = pc::dateText();
@@ -102,20 +97,20 @@ std::string todayDayFirst() {
 void drawListRow(int row, int slot) {
   static const SkedRecord emptySlot;
   const SkedRecord& s = slot < int(g.skedTable.size()) ? g.skedTable[size_t(slot)] : emptySlot;
-  printAt(row, 1, std::string(pc::maxTextCols, ' '));
-  if (row == firstListRow) printAt(row, cursorMarkCol, std::string(1, cursorMark));
+  pc::printAt(row, 1, std::string(pc::maxTextCols, ' '));
+  if (row == firstListRow) pc::printAt(row, cursorMarkCol, std::string(1, cursorMark));
   if (s.dateTime.empty()) {
-    printAt(row, dateTimeCol, emptySlotRule);
+    pc::printAt(row, dateTimeCol, emptySlotRule);
     return;
   }
-  printAt(row, dateTimeCol, s.dateTime);
-  printAt(row, callCol, s.call);
-  printAt(row, freqCol, s.freq);
-  if (s.speed != 0) printAt(row, speedCol, numberText(s.speed));
-  if (s.rxsp != 0) printAt(row, rxspCol, numberText(s.rxsp));
-  printAt(row, strCol, s.str);
+  pc::printAt(row, dateTimeCol, s.dateTime);
+  pc::printAt(row, callCol, s.call);
+  pc::printAt(row, freqCol, s.freq);
+  if (s.speed != 0) pc::printAt(row, speedCol, numberText(s.speed));
+  if (s.rxsp != 0) pc::printAt(row, rxspCol, numberText(s.rxsp));
+  pc::printAt(row, strCol, s.str);
   if (size_t(g.infoOffset) <= s.info.size())
-    printAt(row, infoCol, s.info.substr(size_t(g.infoOffset - 1), infoShown));
+    pc::printAt(row, infoCol, s.info.substr(size_t(g.infoOffset - 1), infoShown));
 }
 
 // The label of a key pressed, black on red on the key line.
@@ -123,7 +118,7 @@ void markKeyLabel(ListAction action) {
   for (const KeyLabel& l : keyLabels) {
     if (l.action != action) continue;
     pc::color(black, red);
-    printAt(keyLineRow, l.col, l.text);
+    pc::printAt(keyLineRow, l.col, l.text);
   }
 }
 
@@ -134,7 +129,7 @@ int chooseField(const char* const names[], int first, int last, int start, int c
   int chosen = start;
   for (;;) {
     pc::color(white, red);
-    printAt(chooserRow, col, names[chosen]);
+    pc::printAt(chooserRow, col, names[chosen]);
     const std::string key = waitForListKey();
     if (key == right && chosen < last) ++chosen;
     if (key == left && chosen > first) --chosen;
@@ -153,7 +148,7 @@ void prepareLineInput(int row, int first, int last, int mode) {
 
 // A search that found nothing: the message, a beep, a key, the list on the last sked.
 void showFailureAndGoToLast(const char* text) {
-  printAt(failRow, failCol, text);
+  pc::printAt(failRow, failCol, text);
   pc::beep();
   waitForKey();
   g.skedCursor = g.skedCount;
@@ -162,7 +157,7 @@ void showFailureAndGoToLast(const char* text) {
 
 void findSkedScreen() {
   g.findField = chooseField(findFieldNames, findDateTime, findFreq, findCall, findCol);
-  printAt(questionRow, findCol, findQuestion);
+  pc::printAt(questionRow, findCol, findQuestion);
   if (g.findField == findDateTime)
     prepareLineInput(questionRow, findEntryFirst, findDateLast, 1);
   else if (g.findField == findFreq)
@@ -188,7 +183,7 @@ void sortScreen() {
 void countScreen() {
   g.sortField = chooseField(sortFieldNames, fieldDateTime, fieldInfo, fieldCall, countCol);
   pc::color(white, red);
-  printAt(questionRow, countAnswerCol, countQuestion);
+  pc::printAt(questionRow, countAnswerCol, countQuestion);
   if (g.sortField == fieldDateTime)
     prepareLineInput(questionRow, countEntryFirst, countDateLast, 1);
   else
@@ -198,12 +193,12 @@ void countScreen() {
   const int found = countSkeds(g.sortField, text);
   const int percent = countShare(found, g.skedCount);
   pc::color(red, white);
-  printAt(questionRow, countAnswerCol, std::string(24, ' '));
-  printAt(questionRow, countAnswerCol, "found:" + text);
-  printAt(chooserRow, countEntryFirst, std::string(18, ' '));
-  printAt(keyLineRow, selectCol, std::string(16, ' '));
-  printAt(chooserRow, countFigureCol, numberPrintText(found) + "pcs");
-  printAt(keyLineRow, countFigureCol, numberPrintText(percent) + "%");
+  pc::printAt(questionRow, countAnswerCol, std::string(24, ' '));
+  pc::printAt(questionRow, countAnswerCol, "found:" + text);
+  pc::printAt(chooserRow, countEntryFirst, std::string(18, ' '));
+  pc::printAt(keyLineRow, selectCol, std::string(16, ' '));
+  pc::printAt(chooserRow, countFigureCol, numberPrintText(found) + "pcs");
+  pc::printAt(keyLineRow, countFigureCol, numberPrintText(percent) + "%");
   waitForKey();
   drawFullScreen();
 }
@@ -330,7 +325,7 @@ bool selectOffered() {
 void drawListRows() {
   if (g.skedCursor < 1 || g.skedCursor > g.skedCount + 1) g.skedCursor = 1;
   pc::color(black, cyan);
-  printAt(1, 1, numberPrintText(g.skedCount) + "skeds in file");
+  pc::printAt(1, 1, numberPrintText(g.skedCount) + "skeds in file");
   pc::color(blue, white);
   const int rows = g.skedCount + 1;
   for (int i = 0; i < rows && firstListRow + i <= lastListRow; ++i)
@@ -343,16 +338,16 @@ void drawFullScreen() {
   pc::color(blue, white);
   pc::cls();
   pc::color(black, cyan);
-  printAt(1, 1, titleText);
-  printAt(2, 1, ruleUnderTitle);
+  pc::printAt(1, 1, titleText);
+  pc::printAt(2, 1, ruleUnderTitle);
   pc::color(black, white);
-  printAt(3, 1, headingText);
+  pc::printAt(3, 1, headingText);
   pc::color(black, lightCyan);
-  printAt(dateRow, dateCol, todayDayFirst() + " ");
-  printAt(keyLineRow, keyLineCol, keyLineText);
-  if (selectOffered()) printAt(keyLineRow, selectCol, selectText);
+  pc::printAt(dateRow, dateCol, todayDayFirst() + " ");
+  pc::printAt(keyLineRow, keyLineCol, keyLineText);
+  if (selectOffered()) pc::printAt(keyLineRow, selectCol, selectText);
   showFreeTextSpace();
-  printAt(arrowsRow, arrowsCol, arrowsText);
+  pc::printAt(arrowsRow, arrowsCol, arrowsText);
   pc::color(blue, white);
   drawListRows();
 }

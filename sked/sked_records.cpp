@@ -54,14 +54,9 @@ constexpr int defaultSelectSpeed = 1000;
 constexpr size_t addInfoLimit = 93, changeInfoLimit = 116;  // an info is shorter than these
 constexpr size_t skedLineInfoChars = 38;
 
-void printAt(int row, int col, const std::string& text) {
-  pc::locate(row, col);
-  pc::print(text);
-}
-
 std::string enterField(const EntryField& f, bool escAllowed = false) {
   pc::color(blue);
-  printAt(entryRow, f.questionCol, "?");
+  pc::printAt(entryRow, f.questionCol, "?");
   g.lineRow = entryRow;
   g.lineFirstCol = f.firstCol;
   g.lineLastCol = f.lastCol;
@@ -109,7 +104,7 @@ bool clashesWithStored(const std::string& dateTime) {
 
 void announceClash() {
   for (int i = 0; i < 3; ++i) pc::beep();
-  printAt(entryRow, clashCol, clashText);
+  pc::printAt(entryRow, clashCol, clashText);
 }
 
 // After every change of the table: the file, the sort by date, the list on the sked the
@@ -128,7 +123,7 @@ void writeSortAndShow(const std::string dateTime) {
 bool enterNewDateTime(std::string& dateTime) {
   for (;;) {
     pc::color(red);
-    printAt(escHintRow, escHintCol, escHint);
+    pc::printAt(escHintRow, escHintCol, escHint);
     dateTime = enterField(dateTimeField, true);
     if (g.escPressed == 1) {
       g.escPressed = 0;
@@ -175,7 +170,7 @@ void addSked() {
   SkedRecord& s = g.skedTable[size_t(slot)];
   g.skedCursor = slot;
   pc::color(blue, white);
-  printAt(entryRow, 1, std::string(pc::maxTextCols, ' '));
+  pc::printAt(entryRow, 1, std::string(pc::maxTextCols, ' '));
   std::string dateTime;
   if (!enterNewDateTime(dateTime)) {
     s = SkedRecord{};
@@ -191,7 +186,7 @@ void addSked() {
     return;
   }
   s.dateTime = dateTime;
-  printAt(escHintRow, escHintCol, std::string(10, ' '));
+  pc::printAt(escHintRow, escHintCol, std::string(10, ' '));
   s.call = upperCased(enterChecked(callField, [](const std::string& t) { return lengthWithin(t, 3, 9); }));
   s.freq = enterChecked(freqField, [](const std::string& t) { return t.size() == 3; });
   s.speed = int16_t(enterSpeed(speedField, g.startSpeedLpm, speedWithin));
@@ -199,7 +194,7 @@ void addSked() {
   s.str = upperCased(enterChecked(strField, [](const std::string& t) { return lengthWithin(t, 1, 3); }));
   s.info = enterChecked(infoField, [](const std::string& t) { return t.size() < addInfoLimit; });
   ++g.skedCount;
-  printAt(entryRow, 1, std::string(59, ' '));
+  pc::printAt(entryRow, 1, std::string(59, ' '));
   writeSortAndShow(s.dateTime);
 }
 
@@ -234,9 +229,9 @@ void changeSked() {
 void deleteSked() {
   pc::color(blue, white);
   const int remembered = g.skedCursor;
-  printAt(entryRow, deleteQuestionCol, std::string(29, ' '));
+  pc::printAt(entryRow, deleteQuestionCol, std::string(29, ' '));
   pc::color(red);
-  printAt(entryRow, deleteQuestionCol, deleteQuestion);
+  pc::printAt(entryRow, deleteQuestionCol, deleteQuestion);
   g.lineRow = entryRow;
   g.lineFirstCol = answerFirstCol;
   g.lineLastCol = answerLastCol;
@@ -247,9 +242,9 @@ void deleteSked() {
     for (int i = remembered; i < g.skedCount; ++i) g.skedTable[size_t(i)] = g.skedTable[size_t(i + 1)];
     g.skedTable[size_t(g.skedCount)] = SkedRecord{};
     --g.skedCount;
-    printAt(entryRow, 5, std::string(55, ' '));
+    pc::printAt(entryRow, 5, std::string(55, ' '));
   } else {
-    printAt(entryRow, 5, std::string(19, ' '));
+    pc::printAt(entryRow, 5, std::string(19, ' '));
   }
   writeSkedTable();
   g.sortField = fieldDateTime;

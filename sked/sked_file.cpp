@@ -10,6 +10,7 @@
 #include "frame/error_handler.h"
 #include "frame/field_input.h"
 #include "frame/number_text.h"
+#include "frame/station_parameters.h"
 #include "platform/control.h"
 #include "platform/delay.h"
 #include "platform/escaped_text.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr const char* stationFileName = "setup.par";
 constexpr int itemsPerRecord = 7;
 constexpr const char* itemNames[itemsPerRecord] = {"date-time", "call", "freq", "speed",
                                                    "rxsp",      "str",  "info"};

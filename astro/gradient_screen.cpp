@@ -127,9 +127,9 @@ void showHourTable() {
   clearPlanningScreen();
   pc::printAt(tableDateRow, tableInfoCol, dateFigures() + "  " + g.showerName);
   pc::printAt(tablePathRow, tableInfoCol,
-          g.hisLocator + " AZ=" + numberPrintText(g.pathBearingDeg) + degreeSign + "  " + "EL=" +
-              numberPrintText(g.pathElevationDeg) + degreeSign + "  " + "DISTANCE=" +
-              numberPrintText(g.pathDistanceKm) + "km");
+              g.hisLocator + " AZ=" + numberPrintText(g.pathBearingDeg) + degreeSign + "  " +
+                  "EL=" + numberPrintText(g.pathElevationDeg) + degreeSign + "  " +
+                  "DISTANCE=" + numberPrintText(g.pathDistanceKm) + "km");
   pc::printAt(tableHeadingRow, 1, tableHeading);
   showHalf(rightHalf);
   showHalf(leftHalf);
@@ -141,11 +141,13 @@ void showPlanningSummary() {
   pc::printAt(2, summaryCol, "SHOWER :............ " + g.showerName);
   pc::printAt(3, summaryCol, "DATE :.............." + dateFigures());
   pc::printAt(4, summaryCol, "TO LOC :............ " + g.hisLocator);
-  pc::printAt(5, summaryCol, "ANTENNA AZIMUTH :..." + numberPrintText(g.pathBearingDeg) + degreeSign);
-  pc::printAt(6, summaryCol, "ANTENNA ELEVATION :." + numberPrintText(g.pathElevationDeg) + degreeSign);
+  pc::printAt(5, summaryCol,
+              "ANTENNA AZIMUTH :..." + numberPrintText(g.pathBearingDeg) + degreeSign);
+  pc::printAt(6, summaryCol,
+              "ANTENNA ELEVATION :." + numberPrintText(g.pathElevationDeg) + degreeSign);
   pc::printAt(7, summaryCol, "DISTANCE :.........." + numberPrintText(g.pathDistanceKm) + " km");
   pc::printAt(8, summaryCol, "MAXIMUM EFFICIENCY :" + numberPrintText(g.maxEfficiency) + "%  @ " +
-                             bestHourText(g.bestHour) + " UTC");
+                                 bestHourText(g.bestHour) + " UTC");
   pc::printAt(whatNextRow, summaryCol, " what next?  ");
   int row = firstMenuRow;
   for (const char* line : summaryMenuLines) pc::printAt(row++, summaryCol, line);

@@ -192,19 +192,20 @@ void showResult(int shower) {
   pc::color(resultColour, 0);
   if (hasPrediction(shower)) {
     pc::printAt(resultFirstRow, resultCol,
-            " The " + s.name + " meteor shower peaks on" + numberPrintText(g.predictedDay[shower]) +
-                "-" + numberPrintText(g.predictedMonth[shower]) + "-" +
-                numberPrintText(g.predictedYear[shower]) + " @ " + g.predictedTimeText[shower] +
-                " UTC.");
+                " The " + s.name + " meteor shower peaks on" +
+                    numberPrintText(g.predictedDay[shower]) + "-" +
+                    numberPrintText(g.predictedMonth[shower]) + "-" +
+                    numberPrintText(g.predictedYear[shower]) + " @ " + g.predictedTimeText[shower] +
+                    " UTC.");
   } else {
     pc::printAt(resultFirstRow, resultCol, " The " + s.name + noPredictionText);
   }
   pc::printAt(resultFirstRow + 1, resultCol,
-          " This shower lasts " + s.duration + " and prediction has an accuracy of " +
-              s.accuracy + ".");
+              " This shower lasts " + s.duration + " and prediction has an accuracy of " +
+                  s.accuracy + ".");
   pc::printAt(resultFirstRow + 2, resultCol,
-          " Visual rate is " + s.rate + " meteors/hour, velocity" + numberPrintText(s.velocity) +
-              "km/sec.");
+              " Visual rate is " + s.rate + " meteors/hour, velocity" +
+                  numberPrintText(s.velocity) + "km/sec.");
 }
 
 void moveCursorTo(int shower) {

@@ -181,6 +181,50 @@ struct Globals {
   std::string messageHistory;      // message sent in the period with its changes
   std::string receivedText;        // what the operator typed as received
   std::string startAnswer;         // "Y" when this station transmits first
+
+  // --- Morse timing and keying (cw/morse.h); lengths in delay counts ---
+  float calScale = 0;              // loopCalibration / 10.5
+  float msgUnit = 0;               // INT(97500 / msgSpeedLpm) * calScale
+  float msgDash = 0;               // 3 * msgUnit
+  float idUnit = 0;                // calScale / idSpeedLpm * 97440, not truncated
+  float idDash = 0;                // 3 * idUnit
+  float preIdPause = 0;            // 3000 * calScale, after the opening pulse
+  float letterGapFactor = 1.7f;    // 1.5 after a letter gap in which input was served
+  std::string keyingFault;         // what stopped the keying this run ("" while it keys);
+                                   // shown on the transmit screen
+
+  // --- Messages (cw/messages.h) ---
+  std::string idString;            // "DE " + cwId, or "" when cwId is "-"
+  std::string currentMessage;      // the text keyed in every transmit period; "" until chosen
+  std::string separator = " ";     // between the two calls
+  std::string cqMessage;           // "CQ " + myCall
+  std::string rogerPrefix;         // "R", or "RR" when myCall ends in R
+  std::string rogerRun;            // eight R
+  std::string rogerSeventyThree;   // myCall + " RRRR73RRRR"
+  std::string mySuffix;            // the letters after the last digit of myCall
+  std::string callsPart;           // hisCall + separator + myCall
+  std::string report;              // the report given, two characters, upper case
+  std::string rogerReport;         // rogerPrefix + report
+
+  // --- Period sequencer (cw/sequencer.h) ---
+  float txStartTimer = 0;          // seconds since midnight at the start of the transmit period
+  int16_t minuteDigitSeconds = 0;  // (last digit of the minutes) * 100 + seconds, 0..959
+  int16_t f8Request = 0;           // 8 when F8 was pressed and not yet acted on
+  int16_t periodEnded = 0;         // 1 when the end-of-period test found the end
+  double skedReminderCounter = 0;  // idUnit added each selection pass; the bell past 50,000,000
+
+  // --- Transmit screen and operator commands (cw/transmit_screen.h, cw/input_field.h) ---
+  int16_t inputType = 0;           // 1..7 F1..F7, 9 F9 speed, 10 F10 locator, 11 received text
+  int16_t inputState = 0;          // 0 none open, 1 a field open, 2 a message key being applied
+  int inputRow = 5;                // the open field: its row, first and last column
+  int inputStartCol = 5;
+  int inputMaxCol = 10;
+  int inputCursorCol = 5;          // where the next character goes
+  std::string inputText;           // typed so far
+  int16_t backgroundColour = 1;    // of the transmit screen, 0..16
+  std::array<std::string, 6> receivedLines{};  // slots 1..5: rows 12..16, column 48
+  bool screenDrawnOnce = false;    // the title has slid in (once per run of the program)
+  bool starsDrawn = false;         // the decoration is on the graphics screen
 };
 
 extern Globals g;

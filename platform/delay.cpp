@@ -114,6 +114,21 @@ void idleSeconds(double seconds) {
   }
 }
 
+namespace {
+long double lastPassDue = 0;
+}  // namespace
+
+void pacedPass() {
+  pollPoint();
+  long double now = monotonicNow();
+  long double due = lastPassDue + pollingPassMicros;
+  if (lastPassDue == 0 || due < now) due = now + pollingPassMicros;
+  lastPassDue = due;
+  for (long double left = due - now; left > 0; left = due - monotonicNow())
+    backend().idle(int64_t(std::ceil(left)));
+  noteBusy();
+}
+
 void waitUntilMicros(int64_t deadline) {
   noteBusy();
   waitForDeadline(monotonicNow() + (long double)(deadline - clockMicros()));

@@ -38,6 +38,15 @@ void sleepSeconds(double seconds);
 // that is no number or not above 0 is none.
 void idleSeconds(double seconds);
 
+// One pass of a polling loop that waits for the clock or a key (the transmit mode's
+// selection, waiting and receive loops): a poll point, then an idle sleep to a millisecond
+// after the previous pass began, as a pass of such a loop took on a PC of its day. A loop
+// that paces itself this way is busy, not idle: its key reads add no idle sleep of their
+// own. A pass that comes later than a millisecond after the one before starts the pace
+// again from now.
+inline constexpr int64_t pollingPassMicros = 1'000;
+void pacedPass();
+
 // Waits until the program's clock (clock.h) reaches a deadline, polling on the way. The
 // deadline is turned into one on the monotonic clock once, at the start.
 void waitUntilMicros(int64_t deadline);

@@ -278,6 +278,19 @@ void dropKeyingLinesFromSignal() {
   errno = savedErrno;
 }
 
+KeyingPort& portOf(int comNumber) { return ports[comNumber == 1 ? 0 : 1]; }
+
+bool keyingPortKeysNothing(int comNumber) { return portOf(comNumber).kind == KeyingPort::none; }
+
+std::string keyingPortSetting(int comNumber) {
+  const KeyingPort& p = portOf(comNumber);
+  return p.device.empty() ? std::string("none") : escapedForTerminal(p.device);
+}
+
+void flushKeyingTrace() {}
+
+void setLongestKeyDownMicros(int64_t) {}
+
 std::vector<KeyingEvent>& keyingTrace() { return memoryTrace; }
 
 void useModemLineCall(ModemLineCall call) { modemLineCall = call ? call : realModemLineCall; }

@@ -54,6 +54,22 @@ class KeyedStretch {
   KeyedStretch& operator=(const KeyedStretch&) = delete;
 };
 
+// True when nothing stands behind the keying port of COM1 (comNumber 1) or COM2 (any other
+// number): keying it sends nothing on the air. keyingPortSetting() is what velkora.conf
+// put behind it ("none", "serial:/dev/ttyUSB0", ...), for the operator's eyes.
+bool keyingPortKeysNothing(int comNumber);
+std::string keyingPortSetting(int comNumber);
+
+// A trace file keeps the changes of the lines in memory while the program keys, so that
+// writing it never holds up an edge; this writes them out. Called between transmit
+// periods (never inside a letter) and when the ports close.
+void flushKeyingTrace();
+
+// The longest key-down the program can make (in microseconds); a key-down that lasts
+// longer than that plus a margin is ended by the keying watchdog, which runs beside the
+// program's thread, and reported through takeKeyingFaultText(). 0 turns the watchdog off.
+void setLongestKeyDownMicros(int64_t micros);
+
 // One line naming the port, the device and what failed, for the error handler to show
 // below its text; "" when no keying device has failed. Taking it clears it.
 std::string takeKeyingFaultText();

@@ -12,6 +12,7 @@ struct Trap {
   bool defined = false;   // user keys only: the key below is set
   uint8_t shiftByte = 0;
   uint8_t scanCode = 0;
+  bool locksIgnored = false;  // user keys only: Num Lock and Caps Lock not compared
   bool pending = false;   // an event remembered while held
   bool running = false;   // its handler is running now
 };
@@ -27,6 +28,8 @@ bool validId(int id) {
 // Lock states).
 uint8_t comparedShift(uint8_t shift) { return shift & 0x6F; }
 
+constexpr uint8_t lockBits = shiftState::numLock | shiftState::capsLock;
+
 bool matches(int id, const KeyEvent& key) {
   const Trap& t = traps[id];
   if (id <= lastFunctionKeyTrap) {
@@ -36,7 +39,10 @@ bool matches(int id, const KeyEvent& key) {
     return key.code.size() == 2 && key.code[0] == '\0' &&
            uint8_t(key.code[1]) == scan::f1 + id - 1 && plain;
   }
-  return t.defined && key.scan == t.scanCode && comparedShift(key.shift) == t.shiftByte;
+  if (!t.defined || key.scan != t.scanCode) return false;
+  const uint8_t shift = comparedShift(key.shift);
+  if (t.locksIgnored) return (shift & ~lockBits) == (t.shiftByte & ~lockBits);
+  return shift == t.shiftByte;
 }
 
 void fire(int id) {
@@ -55,9 +61,10 @@ void fire(int id) {
 
 }  // namespace
 
-void defineKeyTrap(int id, uint8_t shiftByte, uint8_t scanCode) {
+void defineKeyTrap(int id, uint8_t shiftByte, uint8_t scanCode, LockKeys locks) {
   if (id < firstUserKeyTrap || id > lastUserKeyTrap) return;
   traps[id].defined = true;
+  traps[id].locksIgnored = locks == LockKeys::ignored;
   traps[id].shiftByte = comparedShift(shiftByte);
   traps[id].scanCode = scanCode;
 }

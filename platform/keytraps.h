@@ -27,9 +27,15 @@ enum class TrapState { off, on, held };
 
 using TrapHandler = void (*)();
 
+// Whether a user key trap compares the Num Lock and Caps Lock bits of the shift byte.
+// A terminal cannot report the lock keys, so a trap that must fire whatever they are
+// (Ctrl+R, Ctrl+T of the transmit mode) ignores them.
+enum class LockKeys { compared, ignored };
+
 // Defines user key trap id (15..25) as the key with this scan code and exactly this
-// shift-state byte.
-void defineKeyTrap(int id, uint8_t shiftByte, uint8_t scanCode);
+// shift-state byte; with LockKeys::ignored the lock bits of both are left out.
+void defineKeyTrap(int id, uint8_t shiftByte, uint8_t scanCode,
+                   LockKeys locks = LockKeys::compared);
 void onKeyTrap(int id, TrapHandler handler);
 void setKeyTrap(int id, TrapState state);
 TrapState keyTrapState(int id);

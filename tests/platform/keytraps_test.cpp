@@ -93,6 +93,40 @@ TEST_F(KeyTraps, CtrlLetterMatchesItsScanCodeAndShiftByte) {
   EXPECT_EQ(fired[15], 1);
 }
 
+TEST_F(KeyTraps, ALockInsensitiveTrapFiresInEveryLockStateAndOnlyForItsKey) {
+  pc::defineKeyTrap(15, pc::shiftState::ctrl, pc::scan::r, pc::LockKeys::ignored);
+  pc::onKeyTrap(15, countCtrlR);
+  pc::setKeyTrap(15, pc::TrapState::on);
+  const uint8_t lockStates[] = {0, pc::shiftState::numLock, pc::shiftState::capsLock,
+                                pc::shiftState::numLock | pc::shiftState::capsLock};
+  for (uint8_t locks : lockStates) {
+    SCOPED_TRACE("lock bits " + std::to_string(locks));
+    fired[15] = 0;
+    machine.key(pc::keyCtrl('R', locks));
+    EXPECT_EQ(readAll(), "");
+    EXPECT_EQ(fired[15], 1);
+  }
+  // The other shift keys still count: Ctrl+Alt+R and a plain r are not this trap.
+  fired[15] = 0;
+  pc::KeyEvent ctrlAltR = pc::keyCtrl('R', pc::shiftState::numLock);
+  ctrlAltR.shift |= pc::shiftState::alt;
+  machine.key(ctrlAltR);
+  machine.key(pc::keyChar('r', pc::shiftState::capsLock));
+  EXPECT_EQ(readAll(), "\x12r");
+  EXPECT_EQ(fired[15], 0);
+}
+
+TEST_F(KeyTraps, ADefinitionThatComparesTheLocksAgainAfterAnIgnoringOne) {
+  pc::defineKeyTrap(15, pc::shiftState::ctrl, pc::scan::r, pc::LockKeys::ignored);
+  pc::defineKeyTrap(15, pc::shiftState::ctrl, pc::scan::r);
+  pc::onKeyTrap(15, countCtrlR);
+  pc::setKeyTrap(15, pc::TrapState::on);
+  machine.key(pc::keyCtrl('R', pc::shiftState::numLock));
+  machine.key(pc::keyCtrl('R'));
+  EXPECT_EQ(readAll(), "\x12");
+  EXPECT_EQ(fired[15], 1);
+}
+
 TEST_F(KeyTraps, FiresInsideADelayAndIsNotReentered) {
   pc::onKeyTrap(2, delayingHandler);
   pc::setKeyTrap(2, pc::TrapState::on);

@@ -37,6 +37,7 @@ struct KeyingPort {
 std::array<KeyingPort, 2> ports;
 std::vector<KeyingEvent> memoryTrace;
 std::string pendingFault;
+int memoryWritesBeforeFault = -1;  // failMemoryKeying(): < 0 when the memory device is sound
 
 int realModemLineCall(int fd, unsigned long request, int* lines) { return ioctl(fd, request, lines); }
 ModemLineCall modemLineCall = realModemLineCall;
@@ -140,6 +141,12 @@ void writeLines(KeyingPort& p, uint8_t value) {
       break;
     }
     case KeyingPort::memory:
+      if (memoryWritesBeforeFault == 0) {
+        memoryWritesBeforeFault = -1;
+        err = EIO;  // what a USB serial adapter's ioctl gives once it is pulled out
+        break;
+      }
+      if (memoryWritesBeforeFault > 0) --memoryWritesBeforeFault;
       memoryTrace.push_back({clockMicros(), p.comNumber, value, backend().monotonicMicros()});
       break;
   }
@@ -231,6 +238,7 @@ void portOut(int address, uint8_t value) {
 void openKeyingPorts(const std::string& com1, const std::string& com2) {
   closeKeyingPorts();
   pendingFault.clear();
+  memoryWritesBeforeFault = -1;
   clockMicros();  // the signal handlers time the trace by the shift this leaves
   openPort(ports[0], 1, com1);
   openPort(ports[1], 2, com2);
@@ -292,6 +300,8 @@ void flushKeyingTrace() {}
 void setLongestKeyDownMicros(int64_t) {}
 
 std::vector<KeyingEvent>& keyingTrace() { return memoryTrace; }
+
+void failMemoryKeying(int afterWrites) { memoryWritesBeforeFault = afterWrites < 0 ? -1 : afterWrites; }
 
 void useModemLineCall(ModemLineCall call) { modemLineCall = call ? call : realModemLineCall; }
 

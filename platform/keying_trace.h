@@ -23,6 +23,15 @@ std::vector<KeyingEvent>& keyingTrace();
 using ModemLineCall = int (*)(int fd, unsigned long request, int* lines);
 void useModemLineCall(ModemLineCall call);
 
+// Makes the "memory" keying device fail as a serial adapter pulled out mid-period does:
+// the next afterWrites writes to a memory port (key-down or key-up, on either port) are
+// recorded as usual, and the one after them is not recorded and throws
+// DeviceError{deviceFault} (control.h) with takeKeyingFaultText() naming the port; that
+// port keys no more until the ports are opened again, exactly like a failed serial device.
+// It fires once. Opening the ports (openKeyingPorts, which a Scenario does) disarms it, so
+// arm it after that; a negative count disarms it too.
+void failMemoryKeying(int afterWrites);
+
 // The write(2) a trace file's lines are written with by the program (the signal handlers
 // write with write(2) itself): tests put one in its place to see what a signal that comes
 // right after a write finds. nullptr puts the real one back.

@@ -283,3 +283,69 @@ TEST_F(KeyingPort, NothingKeysDownOnceAnEndSignalHasCome) {
 }
 
 }  // namespace
+
+namespace {
+
+// The memory device made to fail as a pulled-out adapter does: the writes before the
+// fault are recorded, the failing one is not and is a device fault naming the port, and
+// the port keys no more until it is opened again.
+struct MemoryFault {
+  const char* what;
+  int afterWrites;
+  std::vector<uint8_t> writes;  // the last of them meets the fault
+};
+
+class MemoryKeyingFault : public KeyingPort, public ::testing::WithParamInterface<MemoryFault> {};
+
+TEST_P(MemoryKeyingFault, FailsLikeAPulledOutAdapter) {
+  const MemoryFault& c = GetParam();
+  pc::openKeyingPorts("memory", "none");
+  pc::keyingTrace().clear();
+  pc::failMemoryKeying(c.afterWrites);
+  for (size_t i = 0; i + 1 < c.writes.size(); ++i)
+    ASSERT_NO_THROW(pc::portOut(pc::com1ModemControl, c.writes[i])) << c.what << ", write " << i;
+  try {
+    pc::portOut(pc::com1ModemControl, c.writes.back());
+    FAIL() << c.what << ": no fault";
+  } catch (const pc::DeviceError& e) {
+    EXPECT_EQ(e.number, pc::deviceFault) << c.what;
+  }
+  EXPECT_EQ(pc::keyingTrace().size(), size_t(c.afterWrites)) << c.what << ": recorded before the fault";
+  EXPECT_EQ(pc::takeKeyingFaultText(),
+            "the keying port COM1 (memory) failed: Input/output error; keying stopped")
+      << c.what;
+  EXPECT_THROW(pc::portOut(pc::com1ModemControl, 3), pc::DeviceError) << c.what << ": keyed again";
+  EXPECT_NO_THROW(pc::portOut(pc::com1ModemControl, 0)) << c.what;
+  EXPECT_EQ(pc::keyingTrace().size(), size_t(c.afterWrites)) << c.what << ": the failed port recorded";
+
+  pc::openKeyingPorts("memory", "none");
+  pc::keyingTrace().clear();
+  EXPECT_NO_THROW(pc::portOut(pc::com1ModemControl, 3)) << c.what << ": a fresh opening keys";
+  EXPECT_EQ(pc::keyingTrace().size(), 1u) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MemoryKeyingFault,
+    ::testing::Values(MemoryFault{"the first key-down", 0, {3}},
+                      MemoryFault{"a key-up mid-letter", 3, {3, 0, 3, 0}},
+                      MemoryFault{"a key-down after two elements", 4, {3, 0, 3, 0, 3}}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// Disarmed, by a negative count or by opening the ports again, the device stays sound.
+TEST_F(KeyingPort, AMemoryFaultDisarmedNeverFires) {
+  for (bool byOpening : {false, true}) {
+    pc::openKeyingPorts("memory", "none");
+    pc::failMemoryKeying(1);
+    if (byOpening)
+      pc::openKeyingPorts("memory", "none");
+    else
+      pc::failMemoryKeying(-1);
+    pc::keyingTrace().clear();
+    for (int i = 0; i < 6; ++i)
+      EXPECT_NO_THROW(pc::portOut(pc::com1ModemControl, uint8_t(i % 2 ? 0 : 3)))
+          << (byOpening ? "opened again" : "negative count") << ", write " << i;
+    EXPECT_EQ(pc::keyingTrace().size(), 6u);
+  }
+}
+
+}  // namespace

@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
-"""Writes platform/font8x14.cpp and platform/font8x8.cpp, the code page 437 fonts of the
-graphics screens. Run by hand (see README.md); the output is committed.
+"""Writes platform/font8x16.cpp, platform/font8x14.cpp and platform/font8x8.cpp, the code page
+437 fonts of the text mode and the graphics screens. Run by hand (see README.md); the output
+is committed.
 
-Letters, digits and symbols come from the public-domain X11 "misc-fixed" fonts 7x14 and
-5x8 (Debian package xfonts-base). The characters that must join up cell to cell are drawn
-here from geometry instead: the box-drawing characters 179..218, the blocks 219..223, the
-shades 176..178 and the arrows 24..27, so a line of them is unbroken in every direction.
+Letters, digits and symbols come from the VGA-shaped Linux console fonts of Debian's
+console-setup-linux (PSF1, read through their Unicode tables): Uni2-VGA16, Uni2-VGA14 and
+Uni2-VGA8 first, FullGreek-VGA16/14/8 of the same package for what a Uni2 font lacks. The
+characters that must join up cell to cell are drawn here from geometry instead: the
+box-drawing characters 179..218, the blocks 219..223, the shades 176..178 and the arrows
+24..27, so a line of them is unbroken in every direction. So are the pointers 16 and 17,
+which none of the fonts has.
 
-usage: fontgen.py [--misc DIR] [--out DIR]
-  DIR of --misc holds 7x14.pcf.gz and 5x8.pcf.gz (default /usr/share/fonts/X11/misc);
+usage: fontgen.py [--fonts DIR] [--out DIR]
+  DIR of --fonts holds the .psf.gz files (default /usr/share/consolefonts);
   --out is the platform/ folder (default: ../../platform beside this script).
 """
 import argparse
@@ -16,7 +20,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import pcf  # noqa: E402
+import psf  # noqa: E402
 
 # Unicode of the CP437 glyphs 0..31 and 127 (the graphic forms the PC shows).
 LOW = [0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB,
@@ -162,20 +166,40 @@ def arrow_glyph(code, height):
     return rows_of(points, height)
 
 
-def font_glyph(font, code, height, x_offset):
-    glyph = font.glyph(unicode_of(code))
-    if glyph is None:
-        raise SystemExit(f'no glyph for code {code} (U+{unicode_of(code):04X})')
+def pointer_glyph(code, height, centre):
+    """The pointers 16 (right) and 17 (left): solid triangles seven pixels wide, their tips
+    on the given row; 16 is 17 mirrored."""
+    half = 5 if height >= 16 else 4 if height >= 14 else 3
     rows = [0] * height
-    for y in range(height):
-        up = font.ascent - 1 - y
-        for x in range(WIDTH):
-            if glyph.pixel(x - x_offset, up):
-                rows[y] |= 0x80 >> x
+    for d in range(-half, half + 1):
+        y = centre + d
+        if not 0 <= y < height:
+            continue
+        first = round(abs(d) * 6 / half)
+        left_pointing = 0
+        for x in range(first, 7):
+            left_pointing |= 0x80 >> x
+        rows[y] = left_pointing if code == 17 else mirrored(left_pointing)
     return rows
 
 
-def make_font(font, height, x_offset):
+def mirrored(row):
+    return int(f'{row:08b}'[::-1], 2)
+
+
+def source_glyph(sources, code, height):
+    """The glyph of a code from the first source font that has its character, cut or padded
+    to the cell height (a taller VGA glyph keeps its top rows, which hold the ink)."""
+    for font in sources:
+        rows = font.glyph(unicode_of(code))
+        if rows is not None:
+            if any(rows[height:]):
+                raise SystemExit(f'code {code}: glyph of {font.height} rows has ink below row {height}')
+            return (rows + [0] * height)[:height]
+    return None
+
+
+def make_font(sources, height, centre):
     table = []
     for code in range(256):
         if code in BOX:
@@ -186,25 +210,44 @@ def make_font(font, height, x_offset):
             rows = shade_glyph(code, height)
         elif 24 <= code <= 27:
             rows = arrow_glyph(code, height)
+        elif code in (16, 17):
+            rows = pointer_glyph(code, height, centre)
         elif code in (0, 32, 255):
             rows = [0] * height
         else:
-            rows = font_glyph(font, code, height, x_offset)
+            rows = source_glyph(sources, code, height)
+            if rows is None and height in DRAWN and code in DRAWN[height]:
+                rows = list(DRAWN[height][code])
+            if rows is None:
+                raise SystemExit(f'no glyph for code {code} (U+{unicode_of(code):04X}) in {height} rows')
         table.append(rows)
     return table
+
+
+# The few code page 437 characters that no 8-row source font has, drawn here in the VGA
+# fonts' manner (two-pixel strokes, ink in columns 0..6).
+DRAWN = {
+    8: {
+        158: (0xF8, 0xCC, 0xCC, 0xFA, 0xC6, 0xCF, 0xC6, 0xC7),  # peseta sign
+        169: (0x00, 0x00, 0x00, 0xFE, 0xC0, 0xC0, 0x00, 0x00),  # reversed not sign
+        236: (0x00, 0x00, 0x76, 0xDB, 0xDB, 0x6E, 0x00, 0x00),  # infinity
+        239: (0x7C, 0xC6, 0xC6, 0xC6, 0xC6, 0xC6, 0x00, 0x00),  # intersection
+        240: (0x00, 0xFE, 0x00, 0xFE, 0x00, 0xFE, 0x00, 0x00),  # identical to
+    },
+}
 
 
 HEADER = """\
 // GENERATED by tools/fontgen/fontgen.py; do not edit by hand.
 //
-// The {name} font of the graphics screens: {h} rows of 8 pixels for each of the 256 code page
-// 437 characters, the top row first, bit 7 the leftmost pixel.
+// The {name} font of the {use}: {h} rows of 8 pixels for each of the 256 code page 437
+// characters, the top row first, bit 7 the leftmost pixel.
 //
-// Source: the X11 misc-fixed font {src} (Debian package xfonts-base, font-misc-misc), whose
-// licence reads: "Public domain font.  Share and enjoy."  The box-drawing characters
-// 179..218, the blocks 219..223, the shades 176..178 and the arrows 24..27 are drawn by the
-// generator from geometry so that they join up cell to cell. No ROM font of the old PC was
-// used.
+// Source: {src}, VGA-shaped Linux console fonts (PSF) of
+// Debian's console-setup-linux, whose copyright file says of them: "All console fonts are
+// public domain by nature."  The box-drawing characters 179..218, the blocks 219..223, the shades
+// 176..178, the arrows 24..27 and the pointers 16 and 17 are drawn by the generator so that
+// they join up cell to cell{extra}. No ROM font of the old PC was used.
 #include "platform/fonts.h"
 
 namespace pc {{
@@ -213,27 +256,41 @@ const uint8_t {name}[256][{h}] = {{
 """
 
 
-def write_table(path, name, src, table):
+def write_table(path, name, use, src, extra, table):
     height = len(table[0])
     with open(path, 'w') as out:
-        out.write(HEADER.format(name=name, h=height, src=src))
+        out.write(HEADER.format(name=name, use=use, h=height, src=src, extra=extra))
         for code, rows in enumerate(table):
             body = ', '.join(f'0x{r:02X}' for r in rows)
             out.write(f'    {{{body}}},  // {code}\n')
         out.write('};\n\n}  // namespace pc\n')
 
 
+# name, cell height, what uses it, source fonts in order, fallback note, centre row of the
+# pointers.
+FONTS = [
+    ('font8x16', 16, 'text mode', ['Uni2-VGA16', 'FullGreek-VGA16'], '', 7),
+    ('font8x14', 14, 'graphics screens (640 x 350)', ['Uni2-VGA14', 'FullGreek-VGA14', 'Uni2-VGA16'],
+     '', 7),
+    ('font8x8', 8, 'graphics screens (320 x 200)', ['Uni2-VGA8', 'FullGreek-VGA8'],
+     '; 158, 169, 236, 239 and 240, which no 8-row source has, are drawn by it too', 4),
+]
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
-    parser.add_argument('--misc', default='/usr/share/fonts/X11/misc')
+    parser.add_argument('--fonts', default='/usr/share/consolefonts')
     parser.add_argument('--out', default=os.path.join(here, '..', '..', 'platform'))
+    parser.add_argument('--only', help='write only this font (e.g. font8x16)')
     args = parser.parse_args()
-    big = pcf.read_pcf(os.path.join(args.misc, '7x14.pcf.gz'))
-    small = pcf.read_pcf(os.path.join(args.misc, '5x8.pcf.gz'))
-    assert big.ascent + big.descent == 14 and small.ascent + small.descent == 8
-    write_table(os.path.join(args.out, 'font8x14.cpp'), 'font8x14', '7x14', make_font(big, 14, 0))
-    write_table(os.path.join(args.out, 'font8x8.cpp'), 'font8x8', '5x8', make_font(small, 8, 1))
+    for name, height, use, names, extra, centre in FONTS:
+        if args.only and name != args.only:
+            continue
+        sources = [psf.read_psf(os.path.join(args.fonts, n + '.psf.gz')) for n in names]
+        table = make_font(sources, height, centre)
+        src = ', then '.join(names)
+        write_table(os.path.join(args.out, name + '.cpp'), name, use, src, extra, table)
 
 
 if __name__ == '__main__':

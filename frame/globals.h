@@ -192,6 +192,7 @@ struct Globals {
   float letterGapFactor = 1.7f;    // 1.5 after a letter gap in which input was served
   std::string keyingFault;         // what stopped the keying this run ("" while it keys);
                                    // shown on the transmit screen
+  bool keyingStopped = false;      // a keying device failed: nothing is keyed again this run
 
   // --- Messages (cw/messages.h) ---
   std::string idString;            // "DE " + cwId, or "" when cwId is "-"

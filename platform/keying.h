@@ -62,12 +62,23 @@ std::string keyingPortSetting(int comNumber);
 
 // A trace file keeps the changes of the lines in memory while the program keys, so that
 // writing it never holds up an edge; this writes them out. Called between transmit
-// periods (never inside a letter) and when the ports close.
+// periods (never inside a letter) and when the ports close; the end of the program by
+// exit() and the signal handlers write out what is left too. The memory holds five minutes
+// of keying at the fastest speed; should it fill, it is written out at a key-up. A trace
+// that cannot be written counts as a failed device: this does not throw, the next
+// key-down does (portOut), with takeKeyingFaultText() saying what failed.
 void flushKeyingTrace();
 
 // The longest key-down the program can make (in microseconds); a key-down that lasts
-// longer than that plus a margin is ended by the keying watchdog, which runs beside the
-// program's thread, and reported through takeKeyingFaultText(). 0 turns the watchdog off.
+// longer than that plus half a second is ended by the keying watchdog, and reported through
+// takeKeyingFaultText(). 0 turns the watchdog off; until the timing sets it, it is 30 s.
+// The watchdog is a thread beside the program's one thread of control, running while a
+// serial or trace port is open (memory and none key nothing). It reads the time each
+// key-down began (an atomic the keying writes at every edge), puts the key up itself with
+// the calls a signal handler would make, and takes no lock the keying could hold. Keying
+// does not go on afterwards: the port counts as failed, like a pulled-out adapter, and
+// every later key-down throws DeviceError{deviceFault} until the ports are opened again;
+// a thread that stalled that long with the key down cannot be trusted with the period.
 void setLongestKeyDownMicros(int64_t micros);
 
 // One line naming the port, the device and what failed, for the error handler to show

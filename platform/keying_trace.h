@@ -17,8 +17,9 @@ struct KeyingEvent {
 
 std::vector<KeyingEvent>& keyingTrace();
 
-// The modem-line ioctl (TIOCMBIS, TIOCMBIC) a serial keying device is driven with: 0 or -1
-// with errno, as ioctl(2). Tests put one in its place that fails when they want; nullptr
+// The modem-line ioctl a serial keying device is driven with (TIOCMGET once at opening,
+// then TIOCMSET per edge, or TIOCMBIS and TIOCMBIC where the driver refuses TIOCMSET; the
+// watchdog's TIOCMBIC too, from its own thread): 0 or -1 with errno, as ioctl(2). Tests put one in its place that fails when they want; nullptr
 // puts the real one back.
 using ModemLineCall = int (*)(int fd, unsigned long request, int* lines);
 void useModemLineCall(ModemLineCall call);
@@ -32,8 +33,8 @@ void useModemLineCall(ModemLineCall call);
 // arm it after that; a negative count disarms it too.
 void failMemoryKeying(int afterWrites);
 
-// The write(2) a trace file's lines are written with by the program (the signal handlers
-// write with write(2) itself): tests put one in its place to see what a signal that comes
+// The write(2) a trace file's lines are written with by the program's flush (the signal
+// handlers and the watchdog write with write(2) itself): tests put one in its place to see what a signal that comes
 // right after a write finds. nullptr puts the real one back.
 using TraceWriteCall = long (*)(int fd, const char* bytes, unsigned long length);
 void useTraceWriteCall(TraceWriteCall call);

@@ -28,15 +28,27 @@
 
 namespace {
 
-// A serial device as the kernel would drive it, until it goes away.
-std::vector<unsigned long> callsSeen;
+// A serial device as the kernel would drive it, until it goes away: its input lines read
+// CTS and DSR, and a driver may refuse TIOCMSET.
+struct ModemCall {
+  unsigned long request;
+  int bits;
+};
+std::vector<ModemCall> callsSeen;
 unsigned long failingRequest = 0;
-int fakeModemLines(int, unsigned long request, int*) {
-  callsSeen.push_back(request);
+unsigned long refusedRequest = 0;
+constexpr int inputBits = TIOCM_CTS | TIOCM_DSR;
+int fakeModemLines(int, unsigned long request, int* bits) {
+  callsSeen.push_back({request, bits ? *bits : 0});
+  if (request == refusedRequest) {
+    errno = EINVAL;
+    return -1;
+  }
   if (request == failingRequest) {
     errno = EIO;
     return -1;
   }
+  if (request == TIOCMGET) *bits = inputBits | TIOCM_DTR;
   return 0;
 }
 
@@ -72,6 +84,7 @@ class KeyingPort : public ::testing::Test {
     pc::useBackend(&machine);
     callsSeen.clear();
     failingRequest = 0;
+    refusedRequest = 0;
   }
   void TearDown() override {
     pc::closeKeyingPorts();
@@ -105,12 +118,56 @@ TEST_F(KeyingPort, OpeningDropsTheLinesFirstAndSetsHangUpOnClose) {
   pc::useModemLineCall(fakeModemLines);
   pc::openKeyingPorts("serial:" + pty.slave, "none");
   ASSERT_FALSE(callsSeen.empty());
-  EXPECT_EQ(callsSeen.front(), (unsigned long)TIOCMBIC) << "the first call drops the lines";
+  EXPECT_EQ(callsSeen.front().request, (unsigned long)TIOCMBIC) << "the first call drops the lines";
   EXPECT_TRUE(pty.hangsUpOnClose());
 }
 
+// Each edge is one call where the driver takes TIOCMSET, with the other modem bits as they
+// were read at opening; a driver that refuses it is keyed with TIOCMBIS and TIOCMBIC. A
+// write that changes nothing (the key-up after every gap) makes no call at all.
+struct EdgeCalls {
+  const char* what;
+  unsigned long refused;  // what the driver refuses at opening
+  ModemCall down, up;     // the one call of each edge
+};
+
+class SerialEdges : public KeyingPort, public ::testing::WithParamInterface<EdgeCalls> {};
+
+TEST_P(SerialEdges, OneCallPerEdge) {
+  const EdgeCalls& c = GetParam();
+  PseudoTerminal pty;
+  refusedRequest = c.refused;
+  pc::useModemLineCall(fakeModemLines);
+  pc::openKeyingPorts("serial:" + pty.slave, "none");
+  for (int round = 0; round < 2; ++round) {
+    callsSeen.clear();
+    pc::portOut(pc::com1ModemControl, 3);
+    ASSERT_EQ(callsSeen.size(), 1u) << c.what << ": calls for a key-down";
+    EXPECT_EQ(callsSeen[0].request, c.down.request) << c.what;
+    EXPECT_EQ(callsSeen[0].bits, c.down.bits) << c.what;
+    callsSeen.clear();
+    pc::portOut(pc::com1ModemControl, 0);
+    pc::portOut(pc::com1ModemControl, 0);
+    ASSERT_EQ(callsSeen.size(), 1u) << c.what << ": calls for a key-up and a repeated one";
+    EXPECT_EQ(callsSeen[0].request, c.up.request) << c.what;
+    EXPECT_EQ(callsSeen[0].bits, c.up.bits) << c.what;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SerialEdges,
+    ::testing::Values(
+        EdgeCalls{"the driver takes TIOCMSET", 0,
+                  {TIOCMSET, inputBits | TIOCM_DTR | TIOCM_RTS}, {TIOCMSET, inputBits}},
+        EdgeCalls{"the driver refuses TIOCMSET", TIOCMSET,
+                  {TIOCMBIS, TIOCM_DTR | TIOCM_RTS}, {TIOCMBIC, TIOCM_DTR | TIOCM_RTS}},
+        EdgeCalls{"the driver cannot tell its bits", TIOCMGET,
+                  {TIOCMBIS, TIOCM_DTR | TIOCM_RTS}, {TIOCMBIC, TIOCM_DTR | TIOCM_RTS}}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
 struct PulledOut {
   const char* what;
+  unsigned long refused;  // what the driver refuses at opening
   unsigned long failing;  // the call that fails
   uint8_t write;          // the write that meets it
 };
@@ -121,6 +178,7 @@ class AdapterPulledOut : public KeyingPort, public ::testing::WithParamInterface
 TEST_P(AdapterPulledOut, IsADeviceFaultAndThePortKeysNoMore) {
   const PulledOut& c = GetParam();
   PseudoTerminal pty;
+  refusedRequest = c.refused;
   pc::useModemLineCall(fakeModemLines);
   pc::openKeyingPorts("serial:" + pty.slave, "none");
   if (c.write == 0) pc::portOut(pc::com1ModemControl, 3);
@@ -146,9 +204,19 @@ TEST_P(AdapterPulledOut, IsADeviceFaultAndThePortKeysNoMore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AdapterPulledOut,
-                         ::testing::Values(PulledOut{"keying down", TIOCMBIS, 3},
-                                           PulledOut{"keying up", TIOCMBIC, 0}),
-                         [](const auto& info) { return info.index == 0 ? "Down" : "Up"; });
+                         ::testing::Values(PulledOut{"keying down in one call", 0, TIOCMSET, 3},
+                                           PulledOut{"keying up in one call", 0, TIOCMSET, 0},
+                                           PulledOut{"keying down line by line", TIOCMSET, TIOCMBIS, 3},
+                                           PulledOut{"keying up line by line", TIOCMSET, TIOCMBIC, 0}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// An adapter already gone when the port opens is refused there.
+TEST_F(KeyingPort, AnAdapterThatFailsAtOpeningIsRefused) {
+  PseudoTerminal pty;
+  failingRequest = TIOCMGET;
+  pc::useModemLineCall(fakeModemLines);
+  EXPECT_THROW(pc::openKeyingPorts("serial:" + pty.slave, "none"), pc::KeyingPortError);
+}
 
 // A trace that cannot be written any more (its reader gone, a full disk) is a device fault
 // too; one that cannot be written at all is refused at start.
@@ -161,6 +229,11 @@ TEST_F(KeyingPort, ATraceThatCannotBeWrittenIsADeviceFault) {
   auto previous = std::signal(SIGPIPE, SIG_IGN);
   pc::openKeyingPorts("trace:" + fifo, "none");
   close(reader);
+  // The trace is written between periods: the failure is found there and told at the next
+  // key-down.
+  EXPECT_NO_THROW(pc::portOut(pc::com1ModemControl, 3));
+  pc::portOut(pc::com1ModemControl, 0);
+  EXPECT_NO_THROW(pc::flushKeyingTrace());
   EXPECT_THROW(pc::portOut(pc::com1ModemControl, 3), pc::DeviceError);
   EXPECT_EQ(pc::takeKeyingFaultText(),
             "the keying port COM1 (trace:" + fifo + ") failed: Broken pipe; keying stopped");
@@ -228,36 +301,109 @@ TEST_F(KeyingPort, TheKeyGoingUpFromASignalIsTracedOnTheProgramsClock) {
   std::remove(path.c_str());
 }
 
-// A fatal signal may come just as the write of a key-down line returns: its handler finds
-// the key down and writes it going up, so the trace of a killed program never ends keyed.
+std::vector<std::string> linesOf(const std::string& path) {
+  std::string text = fileText(path);
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(text.substr(at, end - at));
+  return lines;
+}
+
+// While the program keys, a trace is kept in memory: the file holds the opening line only
+// until the trace is written out, and then one line per change of the lines, in order.
+TEST_F(KeyingPort, TheTraceIsWrittenBetweenPeriodsOneLinePerChange) {
+  std::string path = scratch("trace-flush");
+  std::remove(path.c_str());
+  pc::openKeyingPorts("trace:" + path, "none");
+  ASSERT_EQ(linesOf(path).size(), 1u) << "the opening key-up";
+  const uint8_t writes[] = {3, 3, 0, 0, 3, 0, 0, 1, 0};
+  for (uint8_t w : writes) {
+    machine.pass(600);
+    pc::portOut(pc::com1ModemControl, w);
+  }
+  EXPECT_EQ(linesOf(path).size(), 1u) << "a line written while keying:\n" << fileText(path);
+  pc::flushKeyingTrace();
+  std::vector<std::string> lines = linesOf(path);
+  const char* expected[] = {"DTR=0 RTS=0", "DTR=1 RTS=1", "DTR=0 RTS=0", "DTR=1 RTS=1",
+                            "DTR=0 RTS=0", "DTR=1 RTS=0", "DTR=0 RTS=0"};
+  ASSERT_EQ(lines.size(), std::size(expected)) << fileText(path);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_NE(lines[i].find(std::string(" COM1 ") + expected[i]), std::string::npos) << "line " << i << ": " << lines[i];
+    if (i > 0) {
+      EXPECT_GT(std::atoll(lines[i].c_str()), std::atoll(lines[i - 1].c_str())) << "line " << i;
+    }
+  }
+  pc::flushKeyingTrace();
+  EXPECT_EQ(linesOf(path).size(), lines.size()) << "a second flush wrote lines again";
+  pc::closeKeyingPorts();
+  std::remove(path.c_str());
+}
+
+// A trace that fills its buffer is written out at a key-up, never at a key-down.
+long countedWrite(int fd, const char* bytes, unsigned long length);
+std::vector<char> lastLineWritten;
+long countedWrite(int fd, const char* bytes, unsigned long length) {
+  if (length >= 2) {
+    const char* end = bytes + length - 1;
+    const char* start = end;
+    while (start > bytes && start[-1] != '\n') --start;
+    lastLineWritten.assign(start, end);
+  }
+  return ::write(fd, bytes, length);
+}
+
+TEST_F(KeyingPort, AFullTraceIsWrittenOutAtAKeyUp) {
+  std::string path = scratch("trace-full");
+  std::remove(path.c_str());
+  pc::openKeyingPorts("trace:" + path, "none");
+  pc::useTraceWriteCall(countedWrite);
+  lastLineWritten.clear();
+  // Far more changes than five minutes of the fastest keying make.
+  const int changes = 1'200'000;
+  for (int i = 0; i < changes; ++i) pc::portOut(pc::com1ModemControl, uint8_t(i % 2 ? 0 : 3));
+  std::string last(lastLineWritten.begin(), lastLineWritten.end());
+  EXPECT_NE(last.find("DTR=0 RTS=0"), std::string::npos) << "written out at a key-down: " << last;
+  pc::flushKeyingTrace();
+  pc::useTraceWriteCall(nullptr);
+  EXPECT_EQ(linesOf(path).size(), size_t(changes) + 1) << "lines lost or doubled";
+  pc::closeKeyingPorts();
+  std::remove(path.c_str());
+}
+
+// A fatal signal while the key is down writes the lines kept in memory and then the key
+// going up; one that comes in the middle of the program's own flush (the key up) writes
+// nothing twice.
 long writeThenSignal(int fd, const char* bytes, unsigned long length) {
   long n = ::write(fd, bytes, length);
   pc::dropKeyingLinesFromSignal();  // the handler, as the write returns
   return n;
 }
 
-TEST_F(KeyingPort, ASignalAsTheKeyGoesDownFindsItDown) {
+TEST_F(KeyingPort, ASignalWritesTheKeptLinesAndTheKeyGoingUp) {
   std::string path = scratch("trace-race");
   std::remove(path.c_str());
-  auto lastLine = [&path] {
-    std::string text = fileText(path);
-    size_t end = text.rfind('\n');
-    size_t start = end == 0 || end == std::string::npos ? 0 : text.rfind('\n', end - 1) + 1;
-    return text.substr(start, end - start);
-  };
   pc::openKeyingPorts("trace:" + path, "none");
+  pc::portOut(pc::com1ModemControl, 3);
+  pc::portOut(pc::com1ModemControl, 0);
+  pc::portOut(pc::com1ModemControl, 3);
+  pc::dropKeyingLinesFromSignal();
+  std::vector<std::string> lines = linesOf(path);
+  ASSERT_EQ(lines.size(), 5u) << fileText(path);
+  EXPECT_NE(lines[3].find(" COM1 DTR=1 RTS=1"), std::string::npos) << fileText(path);
+  EXPECT_NE(lines[4].find(" COM1 DTR=0 RTS=0"), std::string::npos) << fileText(path);
+
+  // After an end signal's handler the program goes on and keys a moment: the way out
+  // drops it, and the trace ends with the key up, each line once.
+  pc::portOut(pc::com1ModemControl, 3);
+  pc::portOut(pc::com1ModemControl, 0);
   pc::useTraceWriteCall(writeThenSignal);
-  pc::portOut(pc::com1ModemControl, 3);
+  pc::flushKeyingTrace();
   pc::useTraceWriteCall(nullptr);
-  EXPECT_NE(fileText(path).find(" COM1 DTR=1 RTS=1\n"), std::string::npos) << fileText(path);
-  EXPECT_NE(lastLine().find(" COM1 DTR=0 RTS=0"), std::string::npos) << "the trace ends keyed:\n"
-                                                                      << fileText(path);
-  // After an end signal's handler the program goes on and keeps the key down a moment:
-  // the way out drops it, and the trace ends with the key up.
-  pc::portOut(pc::com1ModemControl, 3);
-  pc::dropKeyingLines();
-  EXPECT_NE(lastLine().find(" COM1 DTR=0 RTS=0"), std::string::npos) << fileText(path);
+  lines = linesOf(path);
+  ASSERT_EQ(lines.size(), 7u) << "a line written twice or lost:\n" << fileText(path);
+  EXPECT_NE(lines.back().find(" COM1 DTR=0 RTS=0"), std::string::npos) << fileText(path);
   pc::closeKeyingPorts();
+  EXPECT_EQ(linesOf(path).size(), 7u) << fileText(path);
   std::remove(path.c_str());
 }
 

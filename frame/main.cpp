@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "frame/command_line.h"
+#include "frame/globals.h"
 #include "frame/mode_entries.h"
 #include "frame/signal_end.h"
+#include "frame/station_parameters.h"
 #include "platform/backends.h"
 #include "platform/control.h"
 #include "platform/delay.h"
@@ -57,6 +59,22 @@ void sayBeforeTheDisplayStarts(const std::string& line) {
   }
 }
 
+// What the display setting opens. "auto" opens a window (when a display is there) only for
+// the graphics screens of the station record's display item, "VGA" and "CGA"; for the text
+// screen it opens the terminal. The record is read here before the display starts, and read
+// again, with its errors shown, once the display is there.
+std::string displayToOpen(const std::string& setting) {
+  if (setting != "auto") return setting;
+  try {
+    readStationParameters();
+  } catch (...) {
+    // A record damaged after its display item still names it; a missing one names none.
+  }
+  const std::string screenType = g.screenType;
+  g = Globals{};
+  return screenType == "VGA" || screenType == "CGA" ? "auto" : "terminal";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,7 +97,7 @@ int main(int argc, char** argv) {
   {
     std::unique_ptr<pc::Backend> display;
     try {
-      display = pc::makeBackend(settings.display);
+      display = pc::makeBackend(displayToOpen(settings.display));
     } catch (const std::exception& e) {
       std::fprintf(stderr, "velkora: %s\n", e.what());
       return exitCodeCannotStart;

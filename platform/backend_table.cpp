@@ -1,5 +1,6 @@
 // The back ends by name. A back end that was not built is simply not in the table.
 #include <cstdlib>
+#include <stdexcept>
 
 #include "platform/backends.h"
 
@@ -27,7 +28,15 @@ bool displayAvailable() {
 
 std::unique_ptr<Backend> makeBackend(const std::string& name) {
 #ifdef VELKORA_HAVE_WINDOW
-  if (name == "window" || (name == "auto" && displayAvailable())) return makeWindowBackend();
+  if (name == "window") return makeWindowBackend();
+  if (name == "auto" && displayAvailable()) {
+    // A display that is named but cannot be reached (a stale DISPLAY over ssh) leaves the
+    // terminal, which auto falls back to.
+    try {
+      return makeWindowBackend();
+    } catch (const std::runtime_error&) {
+    }
+  }
 #endif
 #ifdef VELKORA_HAVE_TERMINAL
   if (name == "terminal" || name == "auto") return makeTerminalBackend();

@@ -1,0 +1,321 @@
+#include "platform/window/window_backend.h"
+
+#include <SDL2/SDL.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <ctime>
+#include <deque>
+#include <stdexcept>
+
+#include "platform/child_process.h"
+#include "platform/poll_state.h"
+#include "platform/realtime.h"
+#include "platform/signals.h"
+#include "platform/window/window_close.h"
+#include "platform/window/window_editor.h"
+#include "platform/window/window_frame.h"
+#include "platform/window/window_keys.h"
+#include "platform/window/window_png.h"
+#include "platform/window/window_sound.h"
+
+namespace pc {
+namespace {
+
+// Real time, as the terminal keeps it: sleep most of a wait, spin the last stretch (the
+// scheduler's wake-up latency), so a deadline is met within microseconds.
+constexpr int64_t spinMicros = 150;
+constexpr int64_t realtimeSpinMicros = 1'000;
+
+int64_t micros(clockid_t clock) {
+  timespec ts{};
+  clock_gettime(clock, &ts);
+  return int64_t(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1000;
+}
+
+timespec timespecOf(int64_t us) {
+  return {time_t(us / 1'000'000), long(us % 1'000'000) * 1000};
+}
+
+bool endSignalled() { return endRequestPending() || hangupReceived(); }
+
+void sleepFor(int64_t us) {
+  if (us <= 0) return;
+  timespec span = timespecOf(us);
+  nanosleep(&span, nullptr);
+}
+
+// How often a running outside program is looked at, and the window kept alive meanwhile.
+constexpr int64_t childPollMicros = 50'000;
+
+void quitSdl() { SDL_Quit(); }
+
+class WindowBackend final : public Backend {
+ public:
+  WindowBackend() {
+    // The program's own handlers stay in charge of SIGINT and SIGTERM (signals.h).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+      throw std::runtime_error(std::string("no window can be opened: ") + SDL_GetError());
+    SDL_Rect desktop{0, 0, baseWidth, baseHeight};
+    if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) SDL_GetDisplayBounds(0, &desktop);
+    const WindowLayout layout = layoutForDesktop(desktop.w, desktop.h);
+    window_ = SDL_CreateWindow("velkora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               layout.width, layout.height, SDL_WINDOW_RESIZABLE);
+    if (window_ == nullptr) fail("no window can be opened");
+    SDL_SetWindowMinimumSize(window_, baseWidth / 2, baseHeight / 2);
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ == nullptr) fail("the window cannot be drawn");
+    // Whole pixels, however the 4:3 area stretches them.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_StartTextInput();
+    // A killed process loses its window with its connection to the display: nothing to
+    // restore in a signal handler. An orderly end closes SDL.
+    setEmergencyRestore(nullptr);
+    setOrderlyRestore(quitSdl);
+    speaker_ = std::make_unique<Speaker>();
+  }
+
+  ~WindowBackend() override {
+    speaker_.reset();
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    setOrderlyRestore(nullptr);
+    SDL_Quit();
+  }
+
+  const char* name() const override { return "window"; }
+
+  void present(const ScreenModel& model) override {
+    model_ = &model;
+    render();
+  }
+
+  bool pollKey(KeyEvent& key) override {
+    takeEvents();
+    // Blinking and the cursor change the picture with no change of the model; while Morse
+    // is keyed they wait for a wait with room (present, idle).
+    if (!delayChainHot()) refreshIfDue();
+    if (close_.escDue() && keys_.empty()) {
+      keys_.push_back(keyEsc(uint8_t(shiftByteOf(SDL_GetModState()) &
+                                     (shiftState::numLock | shiftState::capsLock))));
+      close_.escDelivered();
+    }
+    if (keys_.empty()) return false;
+    key = keys_.front();
+    keys_.pop_front();
+    return true;
+  }
+
+  bool closed() override {
+    switch (close_.verdict(orderlyEndBegun())) {
+      case WindowClose::Verdict::running: return false;
+      case WindowClose::Verdict::askEnd:
+        if (!endAsked_) requestEnd(SIGHUP);
+        endAsked_ = true;
+        return false;  // the end request ends the mode, and the abort routine runs
+      case WindowClose::Verdict::displayGone: return true;
+    }
+    return false;
+  }
+
+  int64_t nowMicros() override { return micros(CLOCK_REALTIME); }
+  int64_t monotonicMicros() override { return micros(CLOCK_MONOTONIC); }
+
+  void pass(int64_t length) override {
+    if (length <= 0) return;
+    const int64_t start = micros(CLOCK_MONOTONIC);
+    const int64_t deadline = start + length;
+    const int64_t wakeAt = deadline - (realtimeSchedulingActive() ? realtimeSpinMicros : spinMicros);
+    if (wakeAt > start) {
+      timespec until = timespecOf(wakeAt);
+      while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+        if (endSignalled()) return;
+      }
+    }
+    while (micros(CLOCK_MONOTONIC) < deadline) {
+    }
+  }
+
+  void idle(int64_t length) override {
+    speaker_->settle();
+    sleepFor(std::min(length, microsToNextPhase()));
+    refreshIfDue();
+  }
+
+  void tone(double frequencyHz) override { speaker_->tone(frequencyHz); }
+  void bell() override { speaker_->bell(); }
+
+  int runProgram(const std::vector<std::string>& argv) override {
+    const std::vector<std::string> line =
+        editorCommandLine(argv, isatty(STDIN_FILENO) == 1, findTerminalEmulator());
+    if (line.empty()) return 127;
+    ignoreInterruptsWhileChildRuns(true);
+    StartedChild child = startChild(line);
+    int status = child.started() ? 0 : (child.error == ENOENT || child.error == ENOTDIR ? 127 : 126);
+    if (child.started()) status = waitKeepingTheWindow(child.pid);
+    ignoreInterruptsWhileChildRuns(false);
+    // What was typed at the window while the editor had the keyboard is not for the program.
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
+    keys_.clear();
+    return status;
+  }
+
+ private:
+  [[noreturn]] void fail(const char* what) {
+    std::string reason = std::string(what) + ": " + SDL_GetError();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+    throw std::runtime_error(reason);
+  }
+
+  // While the editor runs, the window is drawn again when uncovered and its close is
+  // remembered; an end signal is passed on to the editor, so that both end.
+  int waitKeepingTheWindow(pid_t pid) {
+    bool passedOn = false;
+    ChildEnd end;
+    while (!childHasEnded(pid, end)) {
+      if (endSignalled() && !passedOn) {
+        kill(pid, SIGTERM);
+        passedOn = true;
+      }
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) close_.requested();
+        if (e.type == SDL_WINDOWEVENT) renderWanted_ = true;
+      }
+      if (renderWanted_ && model_) render();
+      sleepFor(childPollMicros);
+    }
+    return end.shellStatus();
+  }
+
+  void takeEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT: close_.requested(); break;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+              e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            renderWanted_ = true;
+          break;
+        case SDL_KEYDOWN: keyDown(e.key.keysym); break;
+        case SDL_TEXTINPUT:
+          if (textOfKeyTaken_) {
+            textOfKeyTaken_ = false;
+            break;
+          }
+          for (const KeyEvent& k : keysFromText(e.text.text, SDL_GetModState())) keys_.push_back(k);
+          break;
+        default: break;
+      }
+    }
+  }
+
+  void keyDown(const SDL_Keysym& sym) {
+    textOfKeyTaken_ = false;
+    if (sym.sym == SDLK_PRINTSCREEN) {
+      screenshotWanted_ = true;
+      if (model_) render();
+      return;
+    }
+    if (isEndKey(sym.sym, sym.mod)) {
+      requestEnd(SIGINT);
+      return;
+    }
+    if (auto k = keyFromKeyDown(sym.sym, sym.mod)) {
+      keys_.push_back(*k);
+      // A key taken here (Alt+letter) may still type its character: that is not a key.
+      textOfKeyTaken_ = true;
+    }
+  }
+
+  bool phasesMatter() const {
+    return model_ && (showsBlinking(*model_) || showsCursor(*model_));
+  }
+
+  int64_t microsToNextPhase() const {
+    if (!phasesMatter()) return INT64_MAX;
+    const int64_t now = micros(CLOCK_MONOTONIC);
+    return cursorHalfPeriodMicros - now % cursorHalfPeriodMicros + 500;
+  }
+
+  void refreshIfDue() {
+    if (!model_) return;
+    if (renderWanted_) {
+      render();
+      return;
+    }
+    if (!phasesMatter()) return;
+    const BlinkPhases now = blinkPhasesAt(micros(CLOCK_MONOTONIC));
+    const bool blinkChanged = showsBlinking(*model_) && now.textVisible != phases_.textVisible;
+    const bool cursorChanged = showsCursor(*model_) && now.cursorVisible != phases_.cursorVisible;
+    if (blinkChanged || cursorChanged) render();
+  }
+
+  void render() {
+    renderWanted_ = false;
+    phases_ = blinkPhasesAt(micros(CLOCK_MONOTONIC));
+    composeFrame(*model_, phases_, frame_);
+    if (texture_ == nullptr || textureWidth_ != frame_.width || textureHeight_ != frame_.height) {
+      if (texture_) SDL_DestroyTexture(texture_);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                   frame_.width, frame_.height);
+      textureWidth_ = frame_.width;
+      textureHeight_ = frame_.height;
+      if (texture_ == nullptr) return;
+    }
+    SDL_UpdateTexture(texture_, nullptr, frame_.pixels.data(), frame_.width * 4);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const PictureRect r = pictureRect(w, h);
+    const SDL_Rect target{r.x, r.y, r.width, r.height};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    if (screenshotWanted_) writeScreenshot(target);
+    SDL_RenderPresent(renderer_);
+  }
+
+  // What the window shows of the PC's screen, at the window's size.
+  void writeScreenshot(const SDL_Rect& area) {
+    screenshotWanted_ = false;
+    RgbFrame shot;
+    shot.width = area.w;
+    shot.height = area.h;
+    shot.pixels.resize(size_t(area.w) * size_t(area.h));
+    if (SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_RGB888, shot.pixels.data(),
+                             area.w * 4) != 0)
+      return;
+    for (uint32_t& p : shot.pixels) p &= 0xFFFFFF;
+    writeRgbPng(shot, nextScreenshotName(""));
+  }
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int textureWidth_ = 0, textureHeight_ = 0;
+  std::unique_ptr<Speaker> speaker_;
+  const ScreenModel* model_ = nullptr;
+  RgbFrame frame_;
+  BlinkPhases phases_;
+  bool renderWanted_ = false;
+  bool screenshotWanted_ = false;
+  bool textOfKeyTaken_ = false;
+  bool endAsked_ = false;
+  std::deque<KeyEvent> keys_;
+  WindowClose close_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> makeWindowBackend() { return std::make_unique<WindowBackend>(); }
+
+}  // namespace pc

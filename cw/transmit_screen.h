@@ -9,6 +9,10 @@
 // the first drawing of the run), and the notice of a keying port that keys nothing.
 void drawTransmitScreen();
 
+// The program's clock (hh:mm:ss) before "UT" on row 1, printed only when it has changed;
+// the cursor and the colour stay as they were. The service points call it.
+void showClock();
+
 // Row 1, column 2: "XMIT PERIOD      ", "RECEIVE PERIOD   " or "waiting for start" by
 // g.runState; nothing for other states.
 void showStatusLine();

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "cw/input_field.h"
 #include "cw/morse.h"
 #include "frame/builtin_tables.h"
 #include "platform/delay.h"
+#include "platform/keyboard.h"
 #include "platform/keying.h"
 #include "platform/keying_trace.h"
 #include "platform/keytraps.h"
@@ -386,6 +388,38 @@ TEST_F(Keying, TheTuningCarrierIsEighteenIdentificationDashes) {
   double length = double(stretches[0].endMicros - stretches[0].startMicros);
   EXPECT_NEAR(length, pc::countsToMicros(18 * g.idDash), 1.0);
   EXPECT_EQ(pc::keyingTrace().back().lines, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// An open field is served after each letter gap: the gap after it is 1.5 units instead of
+// 1.7, for the time the input step takes (none on the test machine).
+TEST_F(Keying, LetterGapsAfterServedInputAreShorter) {
+  g.currentMessage = "OTHER PA0XYZ";
+  openInputField(7);
+  ASSERT_EQ(g.inputState, 1);
+  s.machine.keyAt(inSeconds(1.0), pc::keyFunction(8));
+  ASSERT_EQ(s.run([] { sendMessage(); }), Ending::returned);
+  auto stretches = decoded();
+  ASSERT_EQ(stretches.size(), 1u);
+  std::vector<double> gaps = unitsOf(stretches[0], SymbolKind::letterGap);
+  ASSERT_GE(gaps.size(), 2u);
+  EXPECT_NEAR(gaps[0], 2.7, 0.03);  // the factor starts at 1.7
+  gaps.erase(gaps.begin());
+  expectAllNear(gaps, 2.5, "letter gap after served input");
+  EXPECT_FLOAT_EQ(g.letterGapFactor, 1.5f);
+}
+
+// A letter typed into an open field belongs to the field: an "E" waiting for the field when
+// the identification ends does not end the program.
+TEST_F(Keying, AnEWaitingForAnOpenFieldDoesNotEndTheProgram) {
+  g.idString = "";
+  openInputField(7);
+  pc::pushKey(pc::keyChar('E'));
+  EXPECT_EQ(s.run(sendIdentification), Ending::returned);
+  EXPECT_EQ(pc::pendingKeyCount(), 1u);
 }
 
 }  // namespace

@@ -611,20 +611,39 @@ TEST_F(Graphics, TextIsDrawnIntoItsCell) {
   }
 }
 
-// Line characters printed next to each other make one unbroken line of pixels.
+// Line characters printed next to each other make one unbroken line of pixels, on the
+// row and column where the font draws its lines.
+int firstLitRow(const uint8_t (&glyph)[14]) {
+  for (int y = 0; y < 14; ++y)
+    if (glyph[y]) return y;
+  return -1;
+}
+int firstLitColumn(uint8_t row) {
+  for (int x = 0; x < 8; ++x)
+    if (row & (0x80 >> x)) return x;
+  return -1;
+}
+
 TEST_F(Graphics, BoxCharactersJoinOnTheScreen) {
+  const int lineRow = firstLitRow(pc::font8x14[0xC4]);         // of ─
+  const int lineColumn = firstLitColumn(pc::font8x14[0xB3][0]);  // of │
+  const int doubleRow = firstLitRow(pc::font8x14[0xCD]);       // upper line of ═
+  ASSERT_GE(lineRow, 0);
+  ASSERT_GE(lineColumn, 0);
+  ASSERT_GE(doubleRow, 0);
   pc::color(15, 0);
   pc::locate(5, 10);
   pc::print("\xC4\xC4\xC4\xC5\xC4");  // ─ ─ ─ ┼ ─
-  for (int x = 9 * 8; x < 14 * 8; ++x) EXPECT_EQ(at(x, 4 * 14 + 6), 15) << "x=" << x;
+  for (int x = 9 * 8; x < 14 * 8; ++x) EXPECT_EQ(at(x, 4 * 14 + lineRow), 15) << "x=" << x;
   for (int row = 6; row <= 8; ++row) {
     pc::locate(row, 13);
     pc::print("\xB3");  // │ under the ┼
   }
-  for (int y = 4 * 14; y < 8 * 14; ++y) EXPECT_EQ(at(12 * 8 + 3, y), 15) << "y=" << y;
+  for (int y = 4 * 14; y < 8 * 14; ++y)
+    EXPECT_EQ(at(12 * 8 + lineColumn, y), 15) << "y=" << y;
   pc::locate(10, 1);
   pc::print("\xCD\xCD\xCB\xCD");  // ═ ═ ╦ ═
-  for (int x = 0; x < 32; ++x) EXPECT_EQ(at(x, 9 * 14 + 5), 15) << "upper line x=" << x;
+  for (int x = 0; x < 32; ++x) EXPECT_EQ(at(x, 9 * 14 + doubleRow), 15) << "upper line x=" << x;
 }
 
 TEST_F(Graphics, TextScrollsThePixelsUpOneRow) {

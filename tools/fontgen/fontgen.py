@@ -5,11 +5,13 @@ is committed.
 
 Letters, digits and symbols come from the VGA-shaped Linux console fonts of Debian's
 console-setup-linux (PSF1, read through their Unicode tables): Uni2-VGA16, Uni2-VGA14 and
-Uni2-VGA8 first, FullGreek-VGA16/14/8 of the same package for what a Uni2 font lacks. The
-characters that must join up cell to cell are drawn here from geometry instead: the
-box-drawing characters 179..218, the blocks 219..223, the shades 176..178 and the arrows
-24..27, so a line of them is unbroken in every direction. So are the pointers 16 and 17,
-which none of the fonts has.
+Uni2-VGA8 first, then FullGreek-VGA16, Uni2-VGA16 and FullGreek-VGA8 for what those lack.
+Drawn here instead, so that a line of them is unbroken in every direction: the box-drawing
+characters 179..218 (the single lines exactly as the sources draw them, the double lines
+in the same manner), the arrows 24..27 and the pointers 16 and 17; and, where a source
+falls short, a block and a few 8-row glyphs (see DRAWN). The generator checks what it
+takes: single lines as drawn here, blocks that fill, shades that tile, no two characters
+alike.
 
 usage: fontgen.py [--fonts DIR] [--out DIR]
   DIR of --fonts holds the .psf.gz files (default /usr/share/consolefonts);

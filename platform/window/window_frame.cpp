@@ -77,7 +77,7 @@ BlinkPhases blinkPhasesAt(int64_t t) {
   return {(t / blinkHalfPeriodMicros) % 2 == 0, (t / cursorHalfPeriodMicros) % 2 == 0};
 }
 
-TextFont textModeFont() { return {&font8x14[0][0], 14}; }
+TextFont textModeFont() { return {&font8x16[0][0], 16}; }
 
 bool showsBlinking(const ScreenModel& m) {
   const int cols = graphics(m) ? m.cols : maxTextCols;

@@ -3,8 +3,8 @@
 // the palette, with blinking text and the cursor in the phases of the moment. Pure
 // functions, so the pixels can be tested without a display.
 //
-// The picture is composed at the mode's own size (640 x 400 or 640 x 350 for the text
-// screen, 640 x 350, 320 x 200); the window stretches it to a 4:3 area, as a monitor of the
+// The picture is composed at the mode's own size (640 x 400 for the text screen of 8 x 16
+// cells, 640 x 350, 320 x 200); the window stretches it to a 4:3 area, as a monitor of the
 // period showed every mode across the same glass (windowLayout below).
 #pragma once
 

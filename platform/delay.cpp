@@ -118,15 +118,18 @@ namespace {
 long double lastPassDue = 0;
 }  // namespace
 
-void pacedPass() {
+int pacedPass() {
   pollPoint();
   long double now = monotonicNow();
-  long double due = lastPassDue + pollingPassMicros;
-  if (lastPassDue == 0 || due < now) due = now + pollingPassMicros;
+  // A clock behind the last pass's end is another back end's.
+  const long double late = now - lastPassDue;
+  if (lastPassDue == 0 || late < 0 || late > pollingPassMicros) lastPassDue = now;
+  const long double due = lastPassDue + (long double)passesPerWakeUp * pollingPassMicros;
   lastPassDue = due;
   for (long double left = due - now; left > 0; left = due - monotonicNow())
     backend().idle(int64_t(std::ceil(left)));
   noteBusy();
+  return passesPerWakeUp;
 }
 
 void waitUntilMicros(int64_t deadline) {

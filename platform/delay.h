@@ -38,14 +38,20 @@ void sleepSeconds(double seconds);
 // that is no number or not above 0 is none.
 void idleSeconds(double seconds);
 
-// One pass of a polling loop that waits for the clock or a key (the transmit mode's
-// selection, waiting and receive loops): a poll point, then an idle sleep to a millisecond
-// after the previous pass began, as a pass of such a loop took on a PC of its day. A loop
-// that paces itself this way is busy, not idle: its key reads add no idle sleep of their
-// own. A pass that comes later than a millisecond after the one before starts the pace
-// again from now.
+// One wake-up of a polling loop that waits for the clock or a key (the transmit mode's
+// selection, waiting and receive loops): a poll point, then an idle sleep. A pass of such a
+// loop took about a millisecond on a PC of its day, and counters tied to passes (the sked
+// reminder) count in them; but a thousand wake-ups a second cost more than the idle loops
+// may take of a core (a wake-up costs some 15 us of processor time on a virtual machine).
+// So one call stands for passesPerWakeUp passes of pollingPassMicros: it sleeps to that
+// many milliseconds after the previous call's end and returns how many passes it stood
+// for, which a loop adds to its counters. Keys and the clock are looked at every 10 ms,
+// finer than the old PC's 55 ms timer tick. A call that comes later than a pass after the
+// previous one's end (the loop did slow work) starts the pace again from now. A loop that
+// paces itself this way is busy, not idle: its key reads add no idle sleep of their own.
 inline constexpr int64_t pollingPassMicros = 1'000;
-void pacedPass();
+inline constexpr int passesPerWakeUp = 10;
+int pacedPass();
 
 // Waits until the program's clock (clock.h) reaches a deadline, polling on the way. The
 // deadline is turned into one on the monotonic clock once, at the start.

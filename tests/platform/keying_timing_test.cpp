@@ -281,3 +281,86 @@ TEST_F(LateClock, EveryWayOutOfAKeyedStretchLeavesTheLinesDown) {
 }
 
 }  // namespace
+
+namespace {
+
+// A machine that records the idle sleeps and the precise passes of the polling loops.
+class PacedMachine : public pc::HeadlessBackend {
+ public:
+  std::vector<int64_t> idles;
+  int precisePasses = 0;
+  void pass(int64_t micros) override {
+    ++precisePasses;
+    HeadlessBackend::pass(micros);
+  }
+  void idle(int64_t micros) override {
+    idles.push_back(micros);
+    HeadlessBackend::idle(micros);
+  }
+};
+
+// The polling loops' wake-ups: each stands for the passes it returns, a millisecond each,
+// on the clock; it sleeps without a spin; slow work of up to a pass is made up, slower
+// work starts the pace again; the passes counted keep the clock's pace over a long wait.
+struct PaceCase {
+  const char* what;
+  int64_t workMicros;         // the loop's own work in each pass
+  std::vector<int64_t> idle;  // the sleeps of the passes after the first
+};
+
+TEST(PollingPace, EveryWakeUpStandsForItsPassesOnTheClock) {
+  const PaceCase cases[] = {
+      {"a loop that does nothing", 0, {10'000, 10'000, 10'000}},
+      {"work of half a pass", 500, {9'500, 9'500, 9'500}},
+      {"work of exactly a pass", 1'000, {9'000, 9'000, 9'000}},
+      {"work longer than a pass", 1'500, {10'000, 10'000, 10'000}},
+  };
+  for (const PaceCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    PacedMachine machine;
+    pc::useBackend(&machine);
+    pc::pacedPass();
+    machine.idles.clear();
+    int64_t start = machine.monotonicMicros();
+    int passes = 0;
+    for (size_t i = 0; i < c.idle.size(); ++i) {
+      machine.spend(c.workMicros);
+      passes += pc::pacedPass();
+    }
+    EXPECT_EQ(machine.idles, c.idle);
+    EXPECT_EQ(machine.precisePasses, 0) << "a polling loop spun";
+    if (c.workMicros <= pc::pollingPassMicros) {
+      EXPECT_EQ(machine.monotonicMicros() - start, passes * pc::pollingPassMicros)
+          << "the passes counted run apart from the clock";
+    }
+    pc::useBackend(nullptr);
+  }
+}
+
+// A counter fed on every pass, as the sked reminder is, reaches half a minute of passes in
+// half a minute of the clock however many passes one wake-up stands for.
+TEST(PollingPace, ACounterOfPassesKeepsTheClocksPace) {
+  PacedMachine machine;
+  pc::useBackend(&machine);
+  const int64_t start = machine.monotonicMicros();
+  long passes = 0;
+  while (passes < 30'000) passes += pc::pacedPass();
+  EXPECT_NEAR(double(machine.monotonicMicros() - start), 30e6, double(pc::passesPerWakeUp * pc::pollingPassMicros));
+  EXPECT_LT(machine.idles.size(), 30'000u / 5) << "a wake-up for every pass";
+  pc::useBackend(nullptr);
+}
+
+// A key typed while a loop waits is seen at its next wake-up.
+TEST(PollingPace, AKeyIsSeenWithinOneWakeUp) {
+  PacedMachine machine;
+  pc::useBackend(&machine);
+  machine.keyAt(0.0123, pc::KeyEvent{"x"});
+  int64_t start = machine.monotonicMicros();
+  std::string key;
+  while ((key = pc::inkey()).empty()) pc::pacedPass();
+  EXPECT_EQ(key, "x");
+  EXPECT_LE(machine.monotonicMicros() - start, 12'300 + pc::passesPerWakeUp * pc::pollingPassMicros);
+  pc::useBackend(nullptr);
+}
+
+}  // namespace

@@ -5,22 +5,31 @@
 // --present busy:US, burns a fixed time). The screen changes at every letter and every
 // letter gap reads a key, as the Morse sender serves the operator's input.
 //
-// Per speed it prints the median over the runs of: the edge error against the deadline
-// of the delay before it (p50, p99, max), the edges more than 100 us late, the shortest
+// Per speed it prints the median over the runs of: the error of every edge against its
+// ideal time from the counts (where the first element was due plus the nominal lengths of
+// the elements before it: p50, p99, max), the edges more than 100 us late, the shortest
 // mark and space and the longest element as a fraction of their nominal length, the drift
-// of the whole run (from where its first element was due), and the processor share of the
-// keying thread; with and without real-time scheduling (realtime.h), optionally with the
-// other cores kept busy.
+// of the whole run against its ideal length, and the processor share of the keying thread;
+// with and without real-time scheduling (realtime.h), optionally with the other cores kept
+// busy. In the same run it keys the same elements the way common Linux keyers do, with a
+// relative clock_nanosleep for each element ("plain"), measured the same way, and prints
+// the ratios plain / chained of the p99, the max and the drift.
+//
+// With --idle S it also measures the polling loops' pace (pacedPass(), delay.h) for S
+// seconds: its processor share and passes per second.
 //
 // usage: keying_timing_bench [--seconds S] [--runs N] [--speeds 1000,3000,6000,9999]
 //          [--realtime off|on|both] [--load THREADS] [--present curses|busy:US|none]
-//          [--serial DEVICE] [--no-serve]
+//          [--serial DEVICE] [--no-serve] [--idle S]
 #include <curses.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -43,7 +52,7 @@
 namespace {
 
 struct Options {
-  double seconds = 5;
+  double seconds = 10;
   int runs = 3;
   std::vector<int> speeds{1000, 3000, 6000, 9999};
   std::vector<bool> realtime{false, true};
@@ -51,6 +60,7 @@ struct Options {
   std::string present = "curses";
   std::string serial;
   bool serve = true;
+  double idleSeconds = 0;
 };
 
 // The terminal back end's rendering, into /dev/null: every changed cell is put with its
@@ -157,23 +167,94 @@ void changeTheScreen(int letter) {
   }
 }
 
+struct Element {
+  int64_t startedAt;  // the edge that started it
+  double nominal;     // its length from the counts, microseconds
+  bool mark;
+};
+
+// The figures of one run from its elements: every edge against its ideal time, from where
+// the first element was due (origin) plus the nominal lengths before it.
+Figures measure(const std::vector<Element>& elements, long double origin, int64_t end, double cpuSeconds,
+                int64_t start) {
+  Figures f;
+  std::vector<double> error;
+  double shortestMark = 1e9, shortestSpace = 1e9, longest = 0;
+  long double ideal = origin;
+  for (size_t i = 0; i < elements.size(); ++i) {
+    int64_t endedAt = i + 1 < elements.size() ? elements[i + 1].startedAt : end;
+    ideal += elements[i].nominal;
+    error.push_back(double((long double)endedAt - ideal));
+    double share = double(endedAt - elements[i].startedAt) / elements[i].nominal;
+    double& shortest = elements[i].mark ? shortestMark : shortestSpace;
+    shortest = std::min(shortest, share);
+    longest = std::max(longest, share);
+  }
+  f.driftMs = double((long double)end - ideal) / 1000;
+  for (double& e : error) e = std::fabs(e);
+  std::sort(error.begin(), error.end());
+  auto at = [&](double q) { return error[size_t(q * double(error.size() - 1))]; };
+  f.edges = double(error.size());
+  f.p50 = at(0.5);
+  f.p99 = at(0.99);
+  f.max = error.back();
+  f.late = double(std::count_if(error.begin(), error.end(), [](double e) { return e > 100; }));
+  f.shortestMark = shortestMark;
+  f.shortestSpace = shortestSpace;
+  f.longest = longest;
+  f.cpuPercent = 100 * cpuSeconds / ((end - start) / 1e6);
+  return f;
+}
+
+// The letters keyed again and again, as (lines, counts) elements.
+template <class Key, class LetterStart>
+void keyPARIS(double unit, Key element, LetterStart letterStart) {
+  const char* const letters[] = {".--.", ".-", ".-.", "..", "..."};
+  for (const char* l : letters) {
+    letterStart();
+    for (const char* e = l; *e; ++e) {
+      element(3, *e == '.' ? unit : 3 * unit, false);
+      element(0, unit, false);
+    }
+    element(0, unit * 1.7, true);
+  }
+  element(0, 3 * unit, false);
+}
+
+// The plain keyer: writes the lines and sleeps for the element's length, relative to now.
+Figures keyPlainRun(int lpm, const Options& o) {
+  const double unit = int(97500 / lpm);
+  std::vector<Element> elements;
+  elements.reserve(size_t(o.seconds * 1e6 / pc::countsToMicros(unit)) + 64);
+  auto sleepFor = [](double micros) {
+    timespec t{time_t(micros / 1e6), long(std::fmod(micros, 1e6) * 1000)};
+    clock_nanosleep(CLOCK_MONOTONIC, 0, &t, nullptr);
+  };
+  pc::keyingTrace().clear();
+  const long double origin = pc::steadyMicros();
+  double cpuStart = threadCpuSeconds();
+  int64_t start = pc::steadyMicros();
+  while (pc::steadyMicros() - start < o.seconds * 1e6)
+    keyPARIS(unit, [&](int lines, double counts, bool) {
+      pc::portOut(pc::com1ModemControl, uint8_t(lines));
+      double nominal = pc::countsToMicros(counts);
+      elements.push_back({pc::steadyMicros(), nominal, lines != 0});
+      sleepFor(nominal);
+    }, [] {});
+  pc::portOut(pc::com1ModemControl, 0);
+  int64_t end = pc::steadyMicros();
+  return measure(elements, origin, end, threadCpuSeconds() - cpuStart, start);
+}
+
 Figures keyOneRun(BenchBackend& b, int lpm, const Options& o) {
   const double unit = int(97500 / lpm);  // counts at the reference calibration
-  struct Element {
-    int64_t startedAt;  // the edge that started it
-    long double due;    // the deadline of its delay: when the edge after it is due
-    double nominal;
-    bool mark;
-  };
   std::vector<Element> elements;
   elements.reserve(size_t(o.seconds * 1e6 / pc::countsToMicros(unit)) + 64);
   auto element = [&](int lines, double counts) {
     pc::portOut(pc::com1ModemControl, uint8_t(lines));
-    elements.push_back({pc::steadyMicros(), 0, pc::countsToMicros(counts), lines != 0});
+    elements.push_back({pc::steadyMicros(), pc::countsToMicros(counts), lines != 0});
     pc::delayCounts(counts);
-    elements.back().due = pc::lastDelayDeadline();
   };
-  const char* const letters[] = {".--.", ".-", ".-.", "..", "..."};
   pc::keyingTrace().clear();
   pc::KeyedStretch stretch;
   b.presentMicros = 0;
@@ -185,48 +266,34 @@ Figures keyOneRun(BenchBackend& b, int lpm, const Options& o) {
   double cpuStart = threadCpuSeconds();
   int64_t start = pc::steadyMicros();
   int letter = 0;
-  while (pc::steadyMicros() - start < o.seconds * 1e6) {
-    for (const char* l : letters) {
-      changeTheScreen(letter++);
-      for (const char* e = l; *e; ++e) {
-        element(3, *e == '.' ? unit : 3 * unit);
-        element(0, unit);
-      }
-      element(0, unit * 1.7);
-      if (o.serve) pc::inkey();
-    }
-    element(0, 3 * unit);
-  }
+  while (pc::steadyMicros() - start < o.seconds * 1e6)
+    keyPARIS(
+        unit,
+        [&](int lines, double counts, bool letterGap) {
+          element(lines, counts);
+          if (letterGap && o.serve) pc::inkey();
+        },
+        [&] { changeTheScreen(letter++); });
   pc::portOut(pc::com1ModemControl, 0);
   int64_t end = pc::steadyMicros();
-  double cpu = threadCpuSeconds() - cpuStart;
-
-  Figures f;
-  std::vector<double> error;
-  double shortestMark = 1e9, shortestSpace = 1e9, longest = 0, nominalSum = 0;
-  for (size_t i = 0; i < elements.size(); ++i) {
-    int64_t endedAt = i + 1 < elements.size() ? elements[i + 1].startedAt : end;
-    error.push_back(double((long double)endedAt - elements[i].due));
-    double share = double(endedAt - elements[i].startedAt) / elements[i].nominal;
-    double& shortest = elements[i].mark ? shortestMark : shortestSpace;
-    shortest = std::min(shortest, share);
-    longest = std::max(longest, share);
-    nominalSum += elements[i].nominal;
-  }
-  std::sort(error.begin(), error.end());
-  auto at = [&](double q) { return error[size_t(q * double(error.size() - 1))]; };
-  f.edges = double(error.size());
-  f.p50 = at(0.5);
-  f.p99 = at(0.99);
-  f.max = error.back();
-  f.late = double(std::count_if(error.begin(), error.end(), [](double e) { return e > 100; }));
-  f.shortestMark = shortestMark;
-  f.shortestSpace = shortestSpace;
-  f.longest = longest;
-  f.driftMs = double((long double)end - origin - nominalSum) / 1000;
-  f.cpuPercent = 100 * cpu / ((end - start) / 1e6);
+  Figures f = measure(elements, origin, end, threadCpuSeconds() - cpuStart, start);
   f.presentMicros = b.presents ? double(b.presentMicros) / b.presents : 0;
   return f;
+}
+
+// The polling loops' pace: pacedPass() again and again, as the waiting and receive loops
+// run it; the processor share and the passes per second.
+void measureIdlePace(double seconds) {
+  double cpuStart = threadCpuSeconds();
+  int64_t start = pc::steadyMicros();
+  long wakeUps = 0, passes = 0;
+  while (pc::steadyMicros() - start < seconds * 1e6) {
+    passes += pc::pacedPass();
+    ++wakeUps;
+  }
+  double elapsed = (pc::steadyMicros() - start) / 1e6;
+  std::printf("polling loops (pacedPass) for %.1f s: %.0f wake-ups/s standing for %.0f passes/s, %.2f %% of one core\n",
+              elapsed, wakeUps / elapsed, passes / elapsed, 100 * (threadCpuSeconds() - cpuStart) / elapsed);
 }
 
 double median(std::vector<double> v) {
@@ -251,6 +318,7 @@ Options parse(int argc, char** argv) {
     else if (a == "--present") o.present = next();
     else if (a == "--serial") o.serial = next();
     else if (a == "--no-serve") o.serve = false;
+    else if (a == "--idle") o.idleSeconds = std::atof(next().c_str());
     else if (a == "--realtime") {
       std::string v = next();
       o.realtime = v == "on" ? std::vector<bool>{true} : v == "off" ? std::vector<bool>{false}
@@ -262,7 +330,7 @@ Options parse(int argc, char** argv) {
     } else {
       std::fprintf(stderr, "usage: keying_timing_bench [--seconds S] [--runs N] [--speeds A,B] "
                            "[--realtime off|on|both] [--load THREADS] [--present curses|busy:US|none] "
-                           "[--serial DEVICE] [--no-serve]\n");
+                           "[--serial DEVICE] [--no-serve] [--idle S]\n");
       std::exit(2);
     }
   }
@@ -294,28 +362,43 @@ int main(int argc, char** argv) {
               o.serial.empty() ? "memory" : o.serial.c_str(), o.present.c_str(),
               o.serve ? "a key read in every letter gap" : "no key reads", o.loadThreads,
               std::thread::hardware_concurrency(), o.runs, o.seconds);
-  std::printf("%-8s %5s %7s %6s %7s %7s %8s %5s %6s %6s %6s %8s %5s %7s\n", "realtime", "lpm", "unit_us",
-              "edges", "p50_us", "p99_us", "max_us", ">100", "mark", "space", "longest", "drift_ms",
+  std::printf("%-8s %-7s %5s %7s %6s %7s %7s %8s %5s %6s %6s %6s %8s %5s %7s\n", "realtime", "keyer", "lpm",
+              "unit_us", "edges", "p50_us", "p99_us", "max_us", ">100", "mark", "space", "longest", "drift_ms",
               "cpu%", "pres_us");
   for (bool rt : o.realtime) {
     std::string refused = pc::enterRealtimeScheduling(rt);
     if (!refused.empty()) std::printf("  (%s)\n", refused.c_str());
     const char* mode = !rt ? "off" : pc::realtimeSchedulingActive() ? "on" : "refused";
     for (int lpm : o.speeds) {
-      std::vector<Figures> runs;
-      for (int r = 0; r < o.runs; ++r) runs.push_back(keyOneRun(b, lpm, o));
-      auto med = [&](double Figures::*field) {
+      std::vector<Figures> chained, plain;
+      for (int r = 0; r < o.runs; ++r) {
+        chained.push_back(keyOneRun(b, lpm, o));
+        plain.push_back(keyPlainRun(lpm, o));
+      }
+      auto med = [](const std::vector<Figures>& runs, double Figures::*field) {
         std::vector<double> v;
         for (const Figures& f : runs) v.push_back(f.*field);
         return median(v);
       };
-      std::printf("%-8s %5d %7.1f %6.0f %7.1f %7.1f %8.1f %5.0f %6.2f %6.2f %6.2f %8.2f %5.1f %7.0f\n", mode,
-                  lpm, pc::countsToMicros(int(97500 / lpm)), med(&Figures::edges), med(&Figures::p50),
-                  med(&Figures::p99), med(&Figures::max), med(&Figures::late), med(&Figures::shortestMark),
-                  med(&Figures::shortestSpace), med(&Figures::longest), med(&Figures::driftMs),
-                  med(&Figures::cpuPercent), med(&Figures::presentMicros));
+      auto row = [&](const char* keyer, const std::vector<Figures>& runs) {
+        std::printf("%-8s %-7s %5d %7.1f %6.0f %7.1f %7.1f %8.1f %5.0f %6.2f %6.2f %6.2f %8.2f %5.1f %7.0f\n", mode,
+                    keyer, lpm, pc::countsToMicros(int(97500 / lpm)), med(runs, &Figures::edges),
+                    med(runs, &Figures::p50), med(runs, &Figures::p99), med(runs, &Figures::max),
+                    med(runs, &Figures::late), med(runs, &Figures::shortestMark), med(runs, &Figures::shortestSpace),
+                    med(runs, &Figures::longest), med(runs, &Figures::driftMs), med(runs, &Figures::cpuPercent),
+                    med(runs, &Figures::presentMicros));
+      };
+      row("chained", chained);
+      row("plain", plain);
+      auto ratio = [&](double Figures::*field) {
+        double c = std::fabs(med(chained, field)), p = std::fabs(med(plain, field));
+        return c > 0 ? p / c : 0;
+      };
+      std::printf("%-8s %-7s %5d plain/chained: p99 %.1fx, max %.1fx, drift %.0fx\n", mode, "ratio", lpm,
+                  ratio(&Figures::p99), ratio(&Figures::max), ratio(&Figures::driftMs));
       std::fflush(stdout);
     }
+    if (o.idleSeconds > 0) measureIdlePace(o.idleSeconds);
     pc::leaveRealtimeScheduling();
   }
   stop = true;

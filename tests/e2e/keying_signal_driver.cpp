@@ -1,5 +1,6 @@
 // A stand-in for a keyed stretch of velkora, for the end-to-end signal test: it opens COM1
-// as a trace file, keys it down and waits at poll points, with the program's own signal
+// as a trace file, keys three elements and then keys down and waits at poll points (the
+// trace's lines still in memory, as while a period is keyed), with the program's own signal
 // handling, terminal back end and platform core, until a signal ends it. An end signal
 // (SIGTERM) ends it through the poll point and closes the ports, a fatal one (SIGQUIT)
 // drops the lines from its handler; either way the trace's last line is the key going up.
@@ -30,6 +31,12 @@ int main(int argc, char** argv) {
     pc::useBackend(display.get());
     try {
       pc::openKeyingPorts(std::string("trace:") + argv[1], "none");
+      for (int element = 0; element < 3; ++element) {
+        pc::portOut(pc::com1ModemControl, 3);
+        pc::sleepSeconds(0.01);
+        pc::portOut(pc::com1ModemControl, 0);
+        pc::sleepSeconds(0.01);
+      }
       pc::portOut(pc::com1ModemControl, 3);
       pc::locate(1, 1);
       pc::print("keyed down: COM1 DTR=1 RTS=1");

@@ -3,8 +3,8 @@
 # farewell line) with exit code 143; SIGQUIT, SIGUSR1 and SIGPIPE kill it as before, with
 # the terminal restored; afterwards the shell's terminal has echo and canonical input
 # again. Then a keyed stretch (the keying driver, on the same platform core, back end and
-# signal handling) ended by SIGTERM and by SIGQUIT leaves the key up as its trace's last
-# line.
+# signal handling) ended by SIGTERM and by SIGQUIT leaves the whole trace kept in memory in
+# the file, the key up as its last line.
 #
 # usage: signals_in_tmux.sh path/to/velkora path/to/keying_signal_driver
 #        (exit 77: tmux is missing, the test is skipped)
@@ -46,17 +46,23 @@ for case in QUIT:131 USR1:138 PIPE:141; do
   fi
 done
 
-# The keyed stretch: the last line of the trace is the key going up.
+# The keyed stretch: the trace holds the opening key-up, three elements and the key-down
+# the signal came in, then the key going up, in that order.
 last_trace_line() { tail -n 1 "$station/$1.trace" 2>/dev/null; }
+whole_trace() {
+  local expected="0 1 0 1 0 1 0 1 0" seen
+  seen=$(sed -E 's/^[0-9]+ COM1 DTR=([01]) RTS=\1$/\1/;t;s/.*/?/' "$station/$1.trace" | tr '\n' ' ')
+  [[ "${seen% }" == "$expected" ]] || fail "$1: the trace reads \"${seen% }\", not \"$expected\": $(cat "$station/$1.trace")"
+}
 for case in TERM:143 QUIT:131; do
   sig=${case%%:*}
   name=keyed-$(tr '[:upper:]' '[:lower:]' <<<"$sig")
   run_in_pane "$name" 80 25 "$driver" "$station/$name.trace"
   if wait_for 10 pane_has "$name" "keyed down"; then
-    last_trace_line "$name" | grep -q "DTR=1 RTS=1" || fail "$name: not keyed: $(last_trace_line "$name")"
     expect_end "$name" "$sig" "${case##*:}"
     last_trace_line "$name" | grep -qE '^[0-9]+ COM1 DTR=0 RTS=0$' ||
       fail "after SIG$sig the keying trace ends in \"$(last_trace_line "$name")\", not the key up"
+    whole_trace "$name"
   else
     fail "the keying driver did not key"
     show_pane "$name"

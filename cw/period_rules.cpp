@@ -119,10 +119,10 @@ PeriodStep waitingPassStep(bool f8Pressed, bool thisStationStarts, bool atSkedTi
 }
 
 PeriodStep receiveStartStep(bool manualMode, int periodCode, int minuteDigitSeconds,
-                            bool stopTimeTested, bool stopTimeHasCome) {
+                            bool stopTimeHasCome) {
   if (!manualMode && isPeriodBoundary(periodCode, minuteDigitSeconds))
     return PeriodStep::transmitNewTimer;
-  if (stopTimeTested && stopTimeHasCome) return PeriodStep::endProgram;
+  if (stopTimeHasCome) return PeriodStep::endProgram;
   return PeriodStep::receiveLoop;
 }
 

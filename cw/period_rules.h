@@ -44,10 +44,10 @@ enum class PeriodStep {
 
 // A pass of the waiting loop: F8 first, then the sked time and date.
 PeriodStep waitingPassStep(bool f8Pressed, bool thisStationStarts, bool atSkedTimeAndDate);
-// The start of a receive period: a boundary starts the next transmit period at once, else
-// the stop time is tested (not for a receive period entered from waiting).
+// The start of a receive period after a transmit period: a boundary starts the next
+// transmit period at once, else the stop time ends the program.
 PeriodStep receiveStartStep(bool manualMode, int periodCode, int minuteDigitSeconds,
-                            bool stopTimeTested, bool stopTimeHasCome);
+                            bool stopTimeHasCome);
 // A pass of the receive loop: F8 first, then a boundary (not in manual mode).
 PeriodStep receivePassStep(bool f8Pressed, bool manualMode, int periodCode,
                            int minuteDigitSeconds);

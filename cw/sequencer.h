@@ -11,6 +11,8 @@ void transmitMode();
 // of sendMessage.
 bool transmitPeriodOver();
 
-// One pass of a polling loop of the transmit mode (selection, waiting, receive): serves the
-// open field or the clock entry and paces the pass to about a millisecond, sleeping.
-void servePollingPass();
+// One wake-up of a polling loop of the transmit mode (selection, waiting, receive): serves
+// the open field or the clock entry, then sleeps to the pace of the loop. Returns how many
+// passes of about a millisecond the wake-up stood for (pc::pacedPass), which the counters
+// tied to passes add up.
+int servePollingPass();

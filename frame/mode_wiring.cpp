@@ -6,6 +6,7 @@
 
 #include "astro/gradient_screen.h"
 #include "astro/peak_prediction.h"
+#include "cw/sequencer.h"
 #include "sked/sked_editor.h"
 
 void installModeEntries() {
@@ -13,4 +14,5 @@ void installModeEntries() {
   modeEntries.gradientScreen = gradientScreen;
   modeEntries.peakPrediction = peakPrediction;
   modeEntries.runSkedEditor = runSkedEditor;
+  modeEntries.transmitMode = transmitMode;
 }

@@ -581,12 +581,14 @@ TEST_F(SummaryMenu, RReturnsInBlack) {
   EXPECT_EQ(pc::screenModel().bg, 0);
 }
 
-TEST_F(SummaryMenu, COpensTheParameterScreenWhileNoContactModeIsBuilt) {
+TEST_F(SummaryMenu, COpensTheContactModeThroughItsParameterScreen) {
   toSummary();
   s.machine.keyWhenText("what next?", pc::keyChar('c'));
-  s.machine.keyWhenText("STARTING PARAMETER", pc::keyChar('x'));
+  s.machine.keyWhenText("STARTING PARAMETER", pc::keyEnter());
+  s.machine.keyWhenText("DO I START? (Y/*)", pc::keyChar('x'));
   EXPECT_EQ(run(), Ending::scriptEnded);
-  EXPECT_TRUE(pc::screenContains("STARTING PARAMETER")) << Scenario::screenDump();
+  EXPECT_TRUE(s.machine.scriptDone()) << s.scriptEndReason;
+  EXPECT_EQ(g.runState, -2);
 }
 
 TEST_F(SummaryMenu, TShowsTheTableThenTheSummary) {

@@ -198,24 +198,23 @@ TEST(SequencerTransitions, TheStartOfAReceivePeriod) {
   struct Row {
     bool manual;
     int code, mds;
-    bool tested, stopCome;
+    bool stopCome;
     PeriodStep expected;
   };
   const std::vector<Row> table = {
-      {false, 3, 232, true, false, PeriodStep::receiveLoop},
-      {false, 3, 232, true, true, PeriodStep::endProgram},
-      {false, 3, 232, false, true, PeriodStep::receiveLoop},  // entered from waiting
-      {false, 3, 230, true, false, PeriodStep::transmitNewTimer},
-      {false, 3, 230, true, true, PeriodStep::transmitNewTimer},  // the boundary comes first
-      {true, 3, 230, true, false, PeriodStep::receiveLoop},
-      {true, 3, 230, true, true, PeriodStep::endProgram},
-      {false, 5, 230, true, false, PeriodStep::receiveLoop},
+      {false, 3, 232, false, PeriodStep::receiveLoop},
+      {false, 3, 232, true, PeriodStep::endProgram},
+      {false, 3, 230, false, PeriodStep::transmitNewTimer},
+      {false, 3, 230, true, PeriodStep::transmitNewTimer},  // the boundary comes first
+      {true, 3, 230, false, PeriodStep::receiveLoop},
+      {true, 3, 230, true, PeriodStep::endProgram},
+      {false, 5, 230, false, PeriodStep::receiveLoop},
+      {false, 5, 500, false, PeriodStep::transmitNewTimer},
   };
   for (const auto& r : table)
-    EXPECT_EQ(stepName(receiveStartStep(r.manual, r.code, r.mds, r.tested, r.stopCome)),
-              stepName(r.expected))
-        << "manual " << r.manual << ", code " << r.code << " at " << r.mds << ", tested "
-        << r.tested << ", stop come " << r.stopCome;
+    EXPECT_EQ(stepName(receiveStartStep(r.manual, r.code, r.mds, r.stopCome)), stepName(r.expected))
+        << "manual " << r.manual << ", code " << r.code << " at " << r.mds << ", stop come "
+        << r.stopCome;
 }
 
 TEST(SequencerTransitions, AReceivePass) {

@@ -120,9 +120,10 @@ TEST_F(MainMenu, ModesComeBackToTheMenu) {
   }
 }
 
-TEST_F(MainMenu, CShowsTheParameterScreenAndAcceptingReturnsToTheMenu) {
+TEST_F(MainMenu, COpensTheTransmitModeAfterTheParameterScreenAndCtrlRReturnsToTheMenu) {
   s.machine.keyWhenText("welcome to", pc::keyChar('c'));
   s.machine.keyWhenText("MS CW STARTING PARAMETER SET-UP", pc::keyEnter());
+  s.machine.keyWhenText("DO I START? (Y/*)", pc::keyCtrl('r'));
   s.machine.keyWhenText("welcome to", pc::keyChar('q'));
   EXPECT_EQ(s.runVelkora(), 0) << s.scriptEndReason;
   EXPECT_EQ(g.myCall, "PA0XYZ");

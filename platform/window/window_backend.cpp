@@ -1,6 +1,8 @@
 #include "platform/window/window_backend.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -73,6 +75,7 @@ class WindowBackend final : public Backend {
     // Whole pixels, however the 4:3 area stretches them.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_StartTextInput();
+    findDisplayConnection();
     // A killed process loses its window with its connection to the display: nothing to
     // restore in a signal handler. An orderly end closes SDL.
     setEmergencyRestore(nullptr);
@@ -144,7 +147,14 @@ class WindowBackend final : public Backend {
 
   void idle(int64_t length) override {
     speaker_->settle();
-    sleepFor(std::min(length, microsToNextPhase()));
+    const int64_t wait = std::min(length, microsToNextPhase());
+    if (displayFd_ >= 0) {
+      // Woken at once by a key or any other news from the display.
+      pollfd p{displayFd_, POLLIN, 0};
+      poll(&p, 1, int((wait + 999) / 1000));
+    } else {
+      sleepFor(wait);
+    }
     refreshIfDue();
   }
 
@@ -196,9 +206,33 @@ class WindowBackend final : public Backend {
     return end.shellStatus();
   }
 
+  // The connection to the X display, whose descriptor tells when events have come; on
+  // another display SDL is asked every time.
+  void findDisplayConnection() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11)
+      displayFd_ = ConnectionNumber(info.info.x11.display);
+  }
+
+  // Asking SDL for events costs the idle menu most of its processor time, so it is asked when
+  // the display has sent something, and at least every `pumpIntervalMicros` for what its
+  // library may hold already.
+  bool eventsMayHaveCome() {
+    const int64_t now = micros(CLOCK_MONOTONIC);
+    bool come = displayFd_ < 0 || now - lastPumpMicros_ >= pumpIntervalMicros;
+    if (!come) {
+      pollfd p{displayFd_, POLLIN, 0};
+      come = poll(&p, 1, 0) > 0;
+    }
+    if (come) lastPumpMicros_ = now;
+    return come;
+  }
+
   void takeEvents() {
+    if (eventsMayHaveCome()) SDL_PumpEvents();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
       switch (e.type) {
         case SDL_QUIT: close_.requested(); break;
         case SDL_WINDOWEVENT:
@@ -312,6 +346,9 @@ class WindowBackend final : public Backend {
   bool endAsked_ = false;
   std::deque<KeyEvent> keys_;
   WindowClose close_;
+  int displayFd_ = -1;
+  int64_t lastPumpMicros_ = 0;
+  static constexpr int64_t pumpIntervalMicros = 100'000;
 };
 
 }  // namespace

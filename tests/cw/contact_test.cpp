@@ -3,6 +3,7 @@
 // keying trace, on the screen and in ms_log.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -330,6 +331,96 @@ TEST(Contact, CtrlRGoesBackToTheMenuWhereNoKeyOfTheTransmitModeActs) {
   auto lines = logLines(c.log());
   EXPECT_EQ(joined(lines), joined({header, "", "12:00:00 p1 T CQ PA0XYZ", nilLine, "",
                                    "              PROGRAM RESTARTED @12:03:00"}));
+}
+
+
+// Every way out of a transmit period leaves the key up. Each row leaves the period of
+// 12:00:00 (2.5 minutes, this station first) its own way while the identification or the
+// message is being keyed (the stop time: at the start of the receive period after it).
+struct WayOut {
+  const char* name;
+  std::string qrtDigits;             // a stop time set on the parameter screen
+  void (*script)(ContactScenario&);  // the keys from the start of the period on
+  void (*prepare)(ContactScenario&);  // anything else before the run
+  std::string lastLogLine;           // the start of the log's last line ("": no log)
+  const char* keyingStopsBy;         // the clock by which the last key-up has come
+  bool errorHandlerRuns = false;
+  bool deviceFails = false;
+};
+
+void escMidPeriod(ContactScenario& c) { c.escAtClock("12:01:00"); }
+void ctrlRMidPeriodThenQuit(ContactScenario& c) {
+  c.keyAtClock("12:01:00", pc::keyCtrl('r'));
+  c.s.machine.keyWhenText("welcome to", pc::keyChar('q'));
+}
+// Typed during the identification, read when it ends.
+void eDuringTheIdentification(ContactScenario& c) { c.keyAtClock("12:00:01", pc::keyChar('e')); }
+void escLongAfterTheStopTime(ContactScenario& c) { c.escAtClock("12:20:00"); }
+void f8MidPeriodThenEscInTheReceivePeriod(ContactScenario& c) {
+  c.keyAtClock("12:01:00", pc::keyFunction(8));
+  c.escAtClock("12:02:00");
+}
+// F8 writes the period's record into an ms_log that cannot be written: the error handler
+// shows its text and waits for a key, then starts the program again; Q ends it.
+void f8IntoTheErrorHandlerThenQuit(ContactScenario& c) {
+  c.keyAtClock("12:01:00", pc::keyFunction(8));
+  c.keyAtClock("12:01:10", pc::keyChar(' '));
+  c.s.machine.keyWhenText("welcome to", pc::keyChar('q'));
+}
+void escInTheNextReceivePeriod(ContactScenario& c) { c.escAtClock("12:03:00"); }
+void logIsAFolder(ContactScenario&) { std::filesystem::create_directory("ms_log"); }
+// The keying device fails (a serial adapter pulled out) 13 s into the first period.
+void deviceFailsMidPeriod(ContactScenario&) { pc::failMemoryKeying(401); }
+void nothingMore(ContactScenario&) {}
+
+TEST(Contact, EveryWayOutOfATransmitPeriodLeavesTheKeyUp) {
+  const std::string aborted = "              PROGRAM ABORTED @";
+  const std::vector<WayOut> rows = {
+      {"Esc", "", escMidPeriod, nothingMore, aborted + "12:01:00", "12:01:00"},
+      {"Ctrl+R", "", ctrlRMidPeriodThenQuit, nothingMore,
+       "              PROGRAM RESTARTED @12:01:00", "12:01:00"},
+      {"E after the identification", "", eDuringTheIdentification, nothingMore,
+       aborted + "12:00:1", "12:00:11"},
+      {"the stop time", "120100", escLongAfterTheStopTime, nothingMore, aborted + "12:02:3",
+       "12:02:35"},
+      {"F8", "", f8MidPeriodThenEscInTheReceivePeriod, nothingMore, aborted + "12:02:00",
+       "12:01:00"},
+      {"the error handler", "", f8IntoTheErrorHandlerThenQuit, logIsAFolder, "", "12:01:00",
+       true},
+      {"a failing device", "", escInTheNextReceivePeriod, deviceFailsMidPeriod,
+       aborted + "12:03:00", "12:00:14", false, true},
+  };
+  for (const WayOut& row : rows) {
+    SCOPED_TRACE(row.name);
+    ContactScenario c;
+    row.prepare(c);
+    c.openTransmitMode(ContactScenario::withTimes("120000", row.qrtDigits));
+    c.answerStart('y');
+    c.selectCq();
+    row.script(c);
+    // The key as the error handler finds it while its text is up.
+    bool errorShown = false, keyDownUnderTheError = false;
+    c.s.machine.onPresent = [&](const pc::ScreenModel&) {
+      if (g.errorCode == 0 || errorShown) return;
+      errorShown = true;
+      keyDownUnderTheError = c.keyLeftDown();
+    };
+    ASSERT_EQ(c.run(), 0) << c.s.scriptEndReason;
+
+    auto stretches = c.stretches();
+    ASSERT_EQ(stretches.size(), 1u) << describe(stretches);
+    EXPECT_GT(stretches[0].keyDowns, 20) << "it left while keying";
+    EXPECT_FALSE(c.keyLeftDown()) << describe(stretches);
+    EXPECT_LT(stretches[0].upAt, secondsOfDay(row.keyingStopsBy) + 0.1) << describe(stretches);
+    EXPECT_EQ(errorShown, row.errorHandlerRuns);
+    EXPECT_FALSE(keyDownUnderTheError);
+    EXPECT_EQ(g.keyingFault.find("COM1") != std::string::npos, row.deviceFails) << g.keyingFault;
+    if (!row.lastLogLine.empty()) {
+      auto lines = logLines(c.log());
+      ASSERT_FALSE(lines.empty());
+      EXPECT_EQ(lines.back().rfind(row.lastLogLine, 0), 0u) << joined(lines);
+    }
+  }
 }
 
 }  // namespace

@@ -380,6 +380,44 @@ TEST_F(Keying, AFailingDeviceStopsTheKeyingAndTheContactGoesOn) {
   EXPECT_GT(double(s.machine.monotonicMicros() - before), pc::countsToMicros(18 * g.idDash));
 }
 
+// A trap handler that leaves by an exception in the middle of a keyed dash (the error
+// handler's restart, the program's end, a device error) leaves the key up: the keyed
+// stretch drops the lines on its way out.
+TEST_F(Keying, LeavingFromInsideAnElementLeavesTheKeyUp) {
+  struct Row {
+    const char* name;
+    void (*leave)();
+    Ending ending;
+  };
+  const Row rows[] = {
+      {"device error", [] { throw pc::DeviceError{pc::diskFull}; }, Ending::deviceError},
+      {"restart", [] { throw pc::RestartFromStep{1}; }, Ending::restarted},
+      {"end", [] { throw pc::EndProgram{0}; }, Ending::ended},
+  };
+  static bool downWhenLeaving;
+  static void (*leave)();
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    pc::keyingTrace().clear();
+    g.currentMessage = "TTTTTTTTTT";
+    leave = r.leave;
+    downWhenLeaving = false;
+    pc::onKeyTrap(6, [] {
+      downWhenLeaving = !pc::keyingTrace().empty() && pc::keyingTrace().back().lines != 0;
+      leave();
+    });
+    pc::setKeyTrap(6, pc::TrapState::on);
+    // Inside the first dash of the third T: 2 * (292 + 98 + 165) counts, then 100 more.
+    s.machine.keyAt(inSeconds(pc::countsToMicros(2 * (292 + 98 + 165) + 100) / 1e6),
+                    pc::keyFunction(6));
+    EXPECT_EQ(s.run([] { sendMessage(); }), r.ending);
+    EXPECT_TRUE(downWhenLeaving) << "the handler ran while the key was down";
+    ASSERT_FALSE(pc::keyingTrace().empty());
+    EXPECT_EQ(pc::keyingTrace().back().lines, 0);
+    EXPECT_EQ(keyDowns(), 3);
+  }
+}
+
 TEST_F(Keying, TheTuningCarrierIsEighteenIdentificationDashes) {
   ASSERT_EQ(s.run(tuningCarrier), Ending::returned);
   auto stretches = keying_decode::decode(changes(), options());

@@ -63,6 +63,7 @@ constexpr int locatorRetryCol = 56, locatorRetryBlanks = 7;
 // A speed below this is no speed the keying can use; it becomes the default.
 constexpr int lowestSpeedLpm = 50;
 constexpr int defaultSpeedLpm = 1000;
+constexpr double highestSpeedLpm = 32767;
 
 // Received text: rows 12..17 from column 42 are the received block.
 constexpr int receivedBlockFirstRow = 12, receivedBlockLastRow = 17;
@@ -91,13 +92,32 @@ std::string lowerCased(std::string text) {
   return text;
 }
 
-// The value of a text as the old VAL read it: the leading number, 0 when there is none.
+// The value of a text as the old VAL read it: blanks skipped, a sign, digits with one
+// decimal point, an exponent after E or D; 0 when no number leads. The C library's reader
+// would also take "inf", "nan" and hexadecimal, which VAL reads as 0.
 double leadingValue(const std::string& text) {
-  const char* begin = text.c_str();
-  while (*begin == ' ') ++begin;
-  char* end = nullptr;
-  const double value = std::strtod(begin, &end);
-  return end == begin ? 0.0 : value;
+  size_t p = 0;
+  auto isDigit = [&](size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+  while (p < text.size() && text[p] == ' ') ++p;
+  std::string number;
+  if (p < text.size() && (text[p] == '+' || text[p] == '-')) number += text[p++];
+  bool digits = false;
+  while (isDigit(p)) number += text[p++], digits = true;
+  if (p < text.size() && text[p] == '.') {
+    number += text[p++];
+    while (isDigit(p)) number += text[p++], digits = true;
+  }
+  if (!digits) return 0.0;
+  if (p < text.size() && std::string("EeDd").find(text[p]) != std::string::npos) {
+    size_t q = p + 1;
+    std::string exponent = "e";
+    if (q < text.size() && (text[q] == '+' || text[q] == '-')) exponent += text[q++];
+    if (isDigit(q)) {
+      while (isDigit(q)) exponent += text[q++];
+      number += exponent;
+    }
+  }
+  return std::strtod(number.c_str(), nullptr);
 }
 
 // The completions by type. Each leaves the field open (false) or settled (true).
@@ -124,8 +144,11 @@ void completeText() {
 }
 
 void completeSpeed() {
-  const int speed = int(std::nearbyint(leadingValue(g.inputText)));
-  g.msgSpeedLpm = speed < lowestSpeedLpm ? defaultSpeedLpm : speed;
+  // The speed is a 16-bit number: a value past it (an exponent lets four characters reach
+  // far) is no speed either, and is never turned into an integer it does not fit.
+  const double value = std::nearbyint(leadingValue(g.inputText));
+  const bool usable = value >= lowestSpeedLpm && value <= highestSpeedLpm;
+  g.msgSpeedLpm = usable ? int(value) : defaultSpeedLpm;
   showSpeed();
   computeTiming();
 }

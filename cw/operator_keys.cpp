@@ -125,8 +125,18 @@ void onF10() { openField(10); }
 constexpr pc::TrapHandler functionKeyHandlers[] = {onF1, onF2, onF3, onF4, onF5,
                                                    onF6, onF7, onF8, onF9, onF10};
 
+// An entry left open would outlive the run: the next run's loops would read none of their
+// keys (arrows, Insert, PgUp) and the next letters typed would go on into it, unprompted,
+// and could make its first message. So a restart closes the field and the clock entry.
+void closeOpenEntries() {
+  g.inputState = 0;
+  g.inputText.clear();
+  g.clockSetActive = 0;
+}
+
 void onCtrlR() {
   removeTransmitTraps();
+  closeOpenEntries();
   restartRun();
 }
 

@@ -143,7 +143,11 @@ TEST(FieldCompletion, SpeedBelowFiftyBecomesTheDefault) {
     const char* typedText;
     int speed;
   } rows[] = {{"49\r", 1000}, {"50\r", 50}, {"\r", 1000}, {"abc\r", 1000},
-              {"2000", 2000}, {"-5\r", 1000}, {"12.6\r", 1000}, {"99.5", 100}};
+              {"2000", 2000}, {"-5\r", 1000}, {"12.6\r", 1000}, {"99.5", 100},
+              // read as the old VAL reads: exponents after E or D, no hexadecimal, no
+              // "inf" or "nan"; beyond a 16-bit speed is no speed
+              {"3e4\r", 30000}, {"2d3\r", 2000}, {"0x99", 1000}, {"inf\r", 1000},
+              {"nan\r", 1000}, {"9e9\r", 1000}, {" 75\r", 75}, {"7e\r", 1000}};
   for (const auto& r : rows) {
     SCOPED_TRACE(r.typedText);
     Scenario s;

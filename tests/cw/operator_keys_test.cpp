@@ -232,6 +232,42 @@ TEST(ModeLeaving, CtrlRWritesItsLineAndNoTrapOfTheModeFiresAfterwards) {
   EXPECT_EQ(g.inputState, 0);
 }
 
+// A field or the clock entry open at Ctrl+R does not live on into the next run, where the
+// loops would read none of their keys and the letters typed would go on into it.
+TEST(ModeLeaving, CtrlRClosesAnOpenFieldOrClockEntry) {
+  const struct {
+    const char* what;
+    void (*open)();
+  } rows[] = {
+      {"the text field with letters typed", [] { openInputField(7); }},
+      {"the received-text field", [] { openInputField(11); }},
+      {"the clock entry", [] { openClockEntry(); }},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    Scenario s;
+    enterTransmitRun(s, {"TEXT", "ON", 0});
+    g.screenDrawnOnce = true;
+    installTransmitTraps();
+    r.open();
+    s.machine.key(pc::keyChar('1'));
+    for (int i = 0; i < 20 && !s.machine.scriptDone(); ++i) serveAtServicePoint();
+    serveAtServicePoint();
+    ASSERT_TRUE(inputOpen());
+    s.machine.key(pc::keyCtrl('R'));
+    EXPECT_EQ(s.run([&] { readKeys(s); }), Ending::restarted);
+    EXPECT_FALSE(inputOpen());
+    EXPECT_EQ(g.inputState, 0);
+    EXPECT_EQ(g.inputText, "");
+    // The next run's loops get their keys again: none is served into a field.
+    s.machine.key(pc::keyChar('x'));
+    EXPECT_EQ(s.run([&] {
+      EXPECT_FALSE(serveAtServicePoint());
+      EXPECT_EQ(readKeys(s), "x");
+    }), Ending::returned);
+  }
+}
+
 TEST(ModeLeaving, EscWritesProgramAborted) {
   Scenario s;
   enterTransmitRun(s, {"TEXT", "ON", 0});

@@ -230,6 +230,135 @@ TEST(Contact, AMessageChangedDuringAPeriodIsLoggedWithItsTime) {
                     "              PROGRAM ABORTED @12:06:00"}));
 }
 
+// F8 in a receive period starts the transmit period at once with the start time of the
+// last one, so its seven-second guard has long passed: the end window right after the
+// boundary of 12:02:30 ends it, although it began only 2 s before. (Without identification
+// the message is keyed from the period's first fifth of a second.)
+TEST(Contact, F8InAReceivePeriodKeepsTheLastStartTime) {
+  StationRecord station;
+  station.cwId = "-";
+  ContactScenario c(station);
+  c.openTransmitMode(ContactScenario::withTimes("120000"));
+  c.answerStart('y');
+  c.selectCq();
+  c.keyAtClock("12:01:00", pc::keyFunction(8));  // transmit: to receive
+  c.keyAtClock("12:02:28", pc::keyFunction(8));  // receive: to transmit, 12:00:00 kept
+  c.escAtClock("12:04:00");
+  ASSERT_EQ(c.run(), 0) << c.s.scriptEndReason;
+  auto stretches = c.stretches(1.0);
+  ASSERT_EQ(stretches.size(), 2u) << describe(stretches);
+  EXPECT_NEAR(stretches[1].downAt, secondsOfDay("12:02:28"), 0.5);
+  EXPECT_GT(stretches[1].upAt, secondsOfDay("12:02:31"));
+  EXPECT_LT(stretches[1].upAt, secondsOfDay("12:02:35")) << describe(stretches);
+}
+
+// A transmit period that starts in the last ten seconds of the day counts from midnight,
+// so the seven-second guard holds over the turn of the day and the period lasts to the
+// next minute's window; one that starts earlier goes to the window right after midnight.
+TEST(Contact, ATransmitPeriodStartingJustBeforeMidnightCountsFromMidnight) {
+  struct Row {
+    std::string f8At, endsAfter;
+  };
+  const std::vector<Row> rows = {
+      {"23:59:49", "00:00:00"},  // 86389 s: kept, the guard is passed at once
+      {"23:59:52", "00:01:00"},  // 86392 s: taken as 0, the guard holds until 00:00:07
+  };
+  StationRecord station;
+  station.period = "1";
+  for (const Row& row : rows) {
+    SCOPED_TRACE("F8 at " + row.f8At);
+    ContactScenario c(station, "03-15-1997", "23:59:40");
+    c.openTransmitMode();
+    c.answerStart('y');
+    c.selectCq();
+    c.keyAtClock(row.f8At, pc::keyFunction(8));
+    c.s.machine.keyAt(c.at("23:59:40") + 100, pc::keyEsc());  // 00:01:20
+    ASSERT_EQ(c.run(), 0) << c.s.scriptEndReason;
+    auto stretches = c.stretches();
+    ASSERT_GE(stretches.size(), 1u) << describe(stretches);
+    // The stretches' clock runs on past midnight as seconds of the day.
+    double endsAfter = secondsOfDay(row.endsAfter);
+    double up = stretches[0].upAt;
+    EXPECT_GT(up, endsAfter + 0.9) << describe(stretches);
+    EXPECT_LT(up, endsAfter + 5) << describe(stretches);
+  }
+}
+
+// What the operator typed into "rcvd?:" goes into the record of the period that follows
+// and is cleared with it, when that period ends by the clock.
+TEST(Contact, ReceivedTextGoesIntoTheNextRecordOnly) {
+  ContactScenario c;
+  c.openTransmitMode(ContactScenario::withTimes("120000"));
+  c.answerStart('y');
+  c.selectCq();
+  c.keyAtClock("12:03:00", pc::keyChar('l'));
+  for (char ch : std::string("OTHER 26\r")) c.s.machine.key(pc::keyChar(ch));
+  c.escAtClock("12:09:00");
+  ASSERT_EQ(c.run(), 0) << c.s.scriptEndReason;
+  EXPECT_EQ(joined(logLines(c.log())),
+            joined({header, "", "12:00:00 p1 T CQ PA0XYZ", "            R other 26", "",
+                    "12:05:00 p2 T CQ PA0XYZ", nilLine, "",
+                    "              PROGRAM ABORTED @12:09:00"}));
+}
+
+// F8 while waiting, when the other station starts: the receive loop at once as period 1, so
+// the first transmit period, at the next boundary, is period 1 with the run's header.
+TEST(Contact, F8InWaitingWhenTheOtherStationStartsBeginsWithReceivePeriodOne) {
+  ContactScenario c;
+  c.openTransmitMode();
+  c.answerStart('n');
+  c.selectCq();
+  c.keyAtClock("12:00:10", pc::keyFunction(8));
+  std::string periodShown;
+  c.s.machine.onPresent = [&](const pc::ScreenModel&) {
+    if (pc::timeText() < "12:01:00") periodShown = Scenario::text(7, 30, 3);
+  };
+  c.escAtClock("12:06:00");
+  ASSERT_EQ(c.run(), 0) << c.s.scriptEndReason;
+  auto stretches = c.stretches();
+  ASSERT_EQ(stretches.size(), 1u) << describe(stretches);
+  expectPeriod(stretches[0], "12:02:30", "12:05:00");
+  EXPECT_EQ(periodShown, " 1 ");
+  auto lines = logLines(c.log());
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(joined({lines[0], lines[1], lines[2]}),
+            joined({header, nilLine, "12:02:30 p1 T CQ PA0XYZ"}));
+}
+
+// With a trace file behind COM1 the keying of a transmit period is written out when the
+// period is over (the key up), before the receive period: not inside a letter, and not
+// only at the program's end.
+TEST(Contact, TheTraceFileHoldsAPeriodOnceItIsOver) {
+  ContactScenario c;
+  pc::openKeyingPorts("trace:keying.txt", "none");
+  c.openTransmitMode(ContactScenario::withTimes("120000"));
+  c.answerStart('y');
+  c.selectCq();
+  std::string traceInTheReceivePeriod, traceInTheTransmitPeriod;
+  c.s.machine.onPresent = [&](const pc::ScreenModel&) {
+    std::string now = pc::timeText();
+    if (now >= "12:01:00" && now < "12:02:00" && traceInTheTransmitPeriod.empty())
+      traceInTheTransmitPeriod = c.s.readFile("keying.txt") + "(read)";
+    if (now >= "12:03:00" && traceInTheReceivePeriod.empty())
+      traceInTheReceivePeriod = c.s.readFile("keying.txt");
+  };
+  c.escAtClock("12:04:00");
+  ASSERT_EQ(c.run(), 0) << c.s.scriptEndReason;
+  // While the period is keyed none of its key-downs is written out (the line of the port's
+  // opening, its lines dropped, may be there).
+  EXPECT_NE(traceInTheTransmitPeriod.find("(read)"), std::string::npos);
+  EXPECT_EQ(traceInTheTransmitPeriod.find("DTR=1"), std::string::npos) << traceInTheTransmitPeriod;
+  std::istringstream in(traceInTheReceivePeriod);
+  std::string line, last;
+  int keyDowns = 0;
+  while (std::getline(in, line)) {
+    keyDowns += line.find("DTR=1 RTS=1") != std::string::npos;
+    last = line;
+  }
+  EXPECT_GT(keyDowns, 1000);
+  EXPECT_NE(last.find("COM1 DTR=0 RTS=0"), std::string::npos) << last;
+}
+
 // The audible tones from a moment on: when each starts and how many ticks it lasts.
 struct Tone {
   double at;

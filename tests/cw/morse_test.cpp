@@ -450,6 +450,47 @@ TEST_F(Keying, LetterGapsAfterServedInputAreShorter) {
   EXPECT_FLOAT_EQ(g.letterGapFactor, 1.5f);
 }
 
+// An open field is served once per letter, after its gap, never between the elements of a
+// message letter: a zero (five dashes) keyed once takes exactly one typed key.
+TEST_F(Keying, OneKeyOfAnOpenFieldIsServedPerLetterNotPerElement) {
+  g.currentMessage = "0";
+  openInputField(7);
+  ASSERT_EQ(g.inputState, 1);
+  for (char c : std::string("ABC")) pc::pushKey(pc::keyChar(c));
+  // F8 comes during the first letter and is acted on before the second repetition.
+  double letterSeconds = pc::countsToMicros(5 * (292 + 98) + 166) / 1e6;
+  s.machine.keyAt(inSeconds(0.5 * letterSeconds), pc::keyFunction(8));
+  ASSERT_EQ(s.run([] { sendMessage(); }), Ending::returned);
+  auto stretches = decoded();
+  ASSERT_EQ(stretches.size(), 1u);
+  ASSERT_EQ(stretches[0].text, "0");
+  EXPECT_EQ(pc::pendingKeyCount(), 2u);
+}
+
+// "L" read after a whole repetition opens the received-text field, only with the log on;
+// any other key read there is dropped.
+TEST_F(Keying, LAfterARepetitionOpensTheReceivedTextFieldWithTheLogOn) {
+  struct Row {
+    const char* logSwitch;
+    char key;
+    bool opens;
+  };
+  const Row rows[] = {{"ON", 'l', true}, {"ON", 'L', true}, {"OFF", 'l', false}, {"ON", 'x', false}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.logSwitch) + " " + r.key);
+    g.logSwitch = r.logSwitch;
+    g.inputState = 0;
+    g.inputType = 0;
+    g.currentMessage = "EEEE";
+    double letterSeconds = pc::countsToMicros(98 + 98 + 165) / 1e6;
+    s.machine.keyAt(inSeconds(0.5 * letterSeconds), pc::keyChar(r.key));
+    s.machine.keyAt(inSeconds(6 * letterSeconds), pc::keyFunction(8));
+    ASSERT_EQ(s.run([] { sendMessage(); }), Ending::returned);
+    EXPECT_EQ(g.inputState == 1 && g.inputType == 11, r.opens);
+    EXPECT_EQ(pc::pendingKeyCount(), 0u);
+  }
+}
+
 // A letter typed into an open field belongs to the field: an "E" waiting for the field when
 // the identification ends does not end the program.
 TEST_F(Keying, AnEWaitingForAnOpenFieldDoesNotEndTheProgram) {

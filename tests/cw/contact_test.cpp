@@ -359,6 +359,26 @@ TEST(Contact, TheTraceFileHoldsAPeriodOnceItIsOver) {
   EXPECT_NE(last.find("COM1 DTR=0 RTS=0"), std::string::npos) << last;
 }
 
+// A receive period that begins 3 s after a boundary does not go back to transmit at that
+// boundary: it lasts until the next one. F8 in waiting at 12:02:26 starts a period whose
+// seven-second guard ends at 12:02:33, inside the window after 12:02:30.
+TEST(Contact, AReceivePeriodBeginningThreeSecondsAfterABoundaryLastsToTheNext) {
+  StationRecord station;
+  station.cwId = "-";
+  ContactScenario c(station);
+  c.openTransmitMode();
+  c.answerStart('y');
+  c.selectCq();
+  c.keyAtClock("12:02:26", pc::keyFunction(8));
+  c.escAtClock("12:05:10");
+  ASSERT_EQ(c.run(), 0) << c.s.scriptEndReason;
+  auto stretches = c.stretches(1.0);
+  ASSERT_EQ(stretches.size(), 2u) << describe(stretches);
+  ASSERT_GE(stretches[0].upAt, secondsOfDay("12:02:33")) << describe(stretches);
+  ASSERT_LT(stretches[0].upAt, secondsOfDay("12:02:34")) << describe(stretches);
+  EXPECT_NEAR(stretches[1].downAt, secondsOfDay("12:05:00"), 0.5) << describe(stretches);
+}
+
 // The audible tones from a moment on: when each starts and how many ticks it lasts.
 struct Tone {
   double at;

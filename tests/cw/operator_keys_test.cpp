@@ -12,6 +12,7 @@
 #include "platform/keying_trace.h"
 #include "platform/keys.h"
 #include "platform/keytraps.h"
+#include "contact_fixture.h"
 #include "transmit_screen_fixture.h"
 
 namespace {
@@ -277,6 +278,25 @@ TEST(ModeLeaving, EscWritesProgramAborted) {
   s.machine.key(pc::keyEsc(pc::shiftState::numLock));
   EXPECT_EQ(s.run([&] { readKeys(s); }), Ending::ended);
   EXPECT_NE(s.readFile("ms_log").find("PROGRAM ABORTED"), std::string::npos);
+}
+
+// During a transmit period Insert is not read: the keying goes on and the sked editor does
+// not open.
+TEST(ModeSkedEditor, InsertIsNotReadDuringATransmitPeriod) {
+  using namespace contact;
+  ContactScenario c;
+  c.openTransmitMode();
+  c.answerStart('y');
+  c.selectCq();
+  c.keyAtClock("12:00:10", pc::keyFunction(8));  // transmit from 12:00:10
+  c.keyAtClock("12:00:40", pc::keyExtended(pc::scan::insert));
+  c.escAtClock("12:02:00");
+  // An editor opened by Insert would have taken the key up and then ignored Esc (its traps
+  // are off there), and the script would have run out.
+  ASSERT_EQ(c.run(), 0) << c.s.scriptEndReason;
+  auto stretches = c.stretches();
+  ASSERT_EQ(stretches.size(), 1u) << describe(stretches);
+  EXPECT_NEAR(stretches[0].upAt, secondsOfDay("12:02:00"), 0.5);  // keyed on until Esc
 }
 
 std::string skedLine(const std::string& dateTime, const std::string& call, int speed,

@@ -69,8 +69,15 @@ class WindowBackend final : public Backend {
                                layout.width, layout.height, SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) fail("no window can be opened");
     SDL_SetWindowMinimumSize(window_, baseWidth / 2, baseHeight / 2);
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    // SDL's own software renderer straight onto the window's pixels (X11 shared memory):
+    // one stretched copy of a small picture, a few times a second at most, costs less than
+    // waking a GL driver does, and a desktop without a graphics card (a remote or virtual
+    // display, where GL is Mesa's llvmpipe with a thread per core) idles at a fraction of
+    // the processor time. Without the second hint SDL would put the window's pixels into a
+    // GL texture all the same.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_ == nullptr) fail("the window cannot be drawn");
     // Whole pixels, however the 4:3 area stretches them.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -271,11 +278,32 @@ class WindowBackend final : public Backend {
     }
   }
 
-  bool phasesMatter() const {
-    return model_ && (showsBlinking(*model_) || showsCursor(*model_));
+  // What a composed picture was made from: the model's version leaves the cursor out.
+  struct ModelState {
+    uint64_t version = ~uint64_t(0);
+    ScreenMode mode = ScreenMode::text80;
+    int cursorRow = 0, cursorCol = 0;
+    bool cursorShown = false;
+    bool operator==(const ModelState&) const = default;
+  };
+  static ModelState stateOf(const ScreenModel& m) {
+    return {m.version, m.mode, m.cursorRow, m.cursorCol, m.cursorShown};
   }
 
-  int64_t microsToNextPhase() const {
+  // Whether blinking or the cursor change the picture, looked at once per state of the model
+  // (the idle menu asks a hundred times a second).
+  bool phasesMatter() {
+    if (!model_) return false;
+    const ModelState now = stateOf(*model_);
+    if (!(now == phasesCheckedFor_)) {
+      phasesCheckedFor_ = now;
+      blinks_ = showsBlinking(*model_);
+      cursorShows_ = showsCursor(*model_);
+    }
+    return blinks_ || cursorShows_;
+  }
+
+  int64_t microsToNextPhase() {
     if (!phasesMatter()) return INT64_MAX;
     const int64_t now = micros(CLOCK_MONOTONIC);
     return cursorHalfPeriodMicros - now % cursorHalfPeriodMicros + 500;
@@ -289,15 +317,33 @@ class WindowBackend final : public Backend {
     }
     if (!phasesMatter()) return;
     const BlinkPhases now = blinkPhasesAt(micros(CLOCK_MONOTONIC));
-    const bool blinkChanged = showsBlinking(*model_) && now.textVisible != phases_.textVisible;
-    const bool cursorChanged = showsCursor(*model_) && now.cursorVisible != phases_.cursorVisible;
-    if (blinkChanged || cursorChanged) render();
+    const bool blinkChanged = blinks_ && now.textVisible != phases_.textVisible;
+    const bool cursorChanged = cursorShows_ && now.cursorVisible != phases_.cursorVisible;
+    if (blinkChanged || !cursorChanged) {
+      if (blinkChanged) render();
+      return;
+    }
+    // The cursor's half period is the shortest: its cell alone is drawn again.
+    const std::optional<CellArea> area = stateOf(*model_) == composedFrom_ && texture_
+                                             ? recomposeCursorCell(*model_, now, frame_)
+                                             : std::nullopt;
+    if (!area) {
+      render();
+      return;
+    }
+    phases_ = now;
+    const SDL_Rect rect{area->x, area->y, area->width, area->height};
+    SDL_UpdateTexture(texture_, &rect,
+                      &frame_.pixels[size_t(area->y) * size_t(frame_.width) + size_t(area->x)],
+                      frame_.width * 4);
+    show();
   }
 
   void render() {
     renderWanted_ = false;
     phases_ = blinkPhasesAt(micros(CLOCK_MONOTONIC));
     composeFrame(*model_, phases_, frame_);
+    composedFrom_ = stateOf(*model_);
     if (texture_ == nullptr || textureWidth_ != frame_.width || textureHeight_ != frame_.height) {
       if (texture_) SDL_DestroyTexture(texture_);
       texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
@@ -307,6 +353,11 @@ class WindowBackend final : public Backend {
       if (texture_ == nullptr) return;
     }
     SDL_UpdateTexture(texture_, nullptr, frame_.pixels.data(), frame_.width * 4);
+    show();
+  }
+
+  // The texture, stretched to the picture's 4:3 area of the window.
+  void show() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     const PictureRect r = pictureRect(w, h);
@@ -339,6 +390,9 @@ class WindowBackend final : public Backend {
   std::unique_ptr<Speaker> speaker_;
   const ScreenModel* model_ = nullptr;
   RgbFrame frame_;
+  ModelState composedFrom_;    // what frame_ was composed from
+  ModelState phasesCheckedFor_;
+  bool blinks_ = false, cursorShows_ = false;
   BlinkPhases phases_;
   bool renderWanted_ = false;
   bool screenshotWanted_ = false;

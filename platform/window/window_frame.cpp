@@ -18,31 +18,36 @@ bool cursorLine(int rowInCell, int cellHeight) {
   return rowInCell == cellHeight - 3 || rowInCell == cellHeight - 2;
 }
 
-void composeTextScreen(const ScreenModel& m, BlinkPhases phases, RgbFrame& out) {
+void composeTextCell(const ScreenModel& m, BlinkPhases phases, int row, int col, RgbFrame& out) {
   const TextFont font = textModeFont();
-  out.width = maxTextCols * fontWidth;
-  out.height = textRows * font.height;
-  out.pixels.assign(size_t(out.width) * size_t(out.height), 0);
-  const bool cursor = showsCursor(m) && phases.cursorVisible;
-  for (int row = 1; row <= textRows; ++row) {
-    for (int col = 1; col <= maxTextCols; ++col) {
-      const Cell& c = m.cell(row, col);
-      const uint32_t fg = textColourRgb(c.fg & 15);
-      const uint32_t bg = textColourRgb(c.bg & 7);
-      const bool glyphShown = !c.blink || phases.textVisible;
-      const bool cursorHere = cursor && row == m.cursorRow && col == m.cursorCol;
-      const uint8_t* glyph = font.rows + size_t(c.ch) * size_t(font.height);
-      for (int y = 0; y < font.height; ++y) {
-        uint32_t* line = &out.pixels[size_t((row - 1) * font.height + y) * size_t(out.width) +
-                                     size_t((col - 1) * fontWidth)];
-        const bool underline = cursorHere && cursorLine(y, font.height);
-        for (int x = 0; x < fontWidth; ++x) {
-          const bool lit = underline || (glyphShown && (glyph[y] & (0x80 >> x)) != 0);
-          line[x] = lit ? fg : bg;
-        }
-      }
+  const Cell& c = m.cell(row, col);
+  const uint32_t fg = textColourRgb(c.fg & 15);
+  const uint32_t bg = textColourRgb(c.bg & 7);
+  const bool glyphShown = !c.blink || phases.textVisible;
+  const bool cursorHere =
+      phases.cursorVisible && showsCursor(m) && row == m.cursorRow && col == m.cursorCol;
+  const uint8_t* glyph = font.rows + size_t(c.ch) * size_t(font.height);
+  for (int y = 0; y < font.height; ++y) {
+    uint32_t* line = &out.pixels[size_t((row - 1) * font.height + y) * size_t(out.width) +
+                                 size_t((col - 1) * fontWidth)];
+    const bool underline = cursorHere && cursorLine(y, font.height);
+    for (int x = 0; x < fontWidth; ++x) {
+      const bool lit = underline || (glyphShown && (glyph[y] & (0x80 >> x)) != 0);
+      line[x] = lit ? fg : bg;
     }
   }
+}
+
+void sizeTextFrame(RgbFrame& out) {
+  out.width = maxTextCols * fontWidth;
+  out.height = textRows * textModeFont().height;
+  out.pixels.resize(size_t(out.width) * size_t(out.height));
+}
+
+void composeTextScreen(const ScreenModel& m, BlinkPhases phases, RgbFrame& out) {
+  sizeTextFrame(out);
+  for (int row = 1; row <= textRows; ++row)
+    for (int col = 1; col <= maxTextCols; ++col) composeTextCell(m, phases, row, col, out);
 }
 
 void composeGraphicsScreen(const ScreenModel& m, BlinkPhases phases, RgbFrame& out) {
@@ -98,6 +103,15 @@ void composeFrame(const ScreenModel& m, BlinkPhases phases, RgbFrame& out) {
     composeGraphicsScreen(m, phases, out);
   else
     composeTextScreen(m, phases, out);
+}
+
+std::optional<CellArea> recomposeCursorCell(const ScreenModel& m, BlinkPhases phases,
+                                            RgbFrame& out) {
+  if (!showsCursor(m)) return std::nullopt;
+  const int h = textModeFont().height;
+  if (out.width != maxTextCols * fontWidth || out.height != textRows * h) return std::nullopt;
+  composeTextCell(m, phases, m.cursorRow, m.cursorCol, out);
+  return CellArea{(m.cursorCol - 1) * fontWidth, (m.cursorRow - 1) * h, fontWidth, h};
 }
 
 WindowLayout layoutForDesktop(int desktopWidth, int desktopHeight) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/screen.h"
@@ -48,6 +49,16 @@ bool showsCursor(const ScreenModel& model);
 
 // Composes the whole picture into `out` (resized as needed).
 void composeFrame(const ScreenModel& model, BlinkPhases phases, RgbFrame& out);
+
+// When only the cursor's phase has changed since `out` was composed from this very model
+// (same cells, same cursor place), the cursor's cell alone is drawn again into `out`, and
+// its pixel area returned; std::nullopt when the model shows no cursor or `out` is not a
+// text screen's picture (compose the whole frame then).
+struct CellArea {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+std::optional<CellArea> recomposeCursorCell(const ScreenModel& model, BlinkPhases phases,
+                                            RgbFrame& out);
 
 // Where the picture goes: a 4:3 area of whole multiples of 640 x 480.
 struct WindowLayout {

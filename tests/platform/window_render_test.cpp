@@ -101,6 +101,59 @@ TEST(WindowFrame, TextCursorIsAnUnderlineInTheCellsColourThatBlinks) {
   EXPECT_FALSE(pc::showsCursor(m));
 }
 
+// The idle text screen redraws only the cursor's cell when the cursor blinks: the patched
+// picture must be exactly the whole picture composed in the new phase, every pixel, also
+// with the cursor on a blinking cell and in the last cell of the screen.
+TEST(WindowFrame, CursorCellRedrawnAloneEqualsTheWholePictureInTheNewPhase) {
+  struct Case {
+    int row, col;
+    bool blinkingCell;
+    BlinkPhases from, to;
+  } cases[] = {
+      {5, 7, false, bothShown, {true, false}},
+      {5, 7, false, {true, false}, bothShown},
+      {24, 1, true, {false, true}, bothHidden},
+      {25, 80, false, bothShown, {true, false}},
+  };
+  for (const Case& c : cases) {
+    pc::ScreenModel m = textScreen();
+    m.cell(c.row, c.col) = cellOf('g', 10, 1, c.blinkingCell);
+    m.cell(c.row, c.col == 1 ? 2 : c.col - 1) = cellOf(0xDB, 12, 4);  // a full block beside it
+    m.cursorRow = c.row;
+    m.cursorCol = c.col;
+    m.cursorShown = true;
+    RgbFrame patched, whole;
+    pc::composeFrame(m, c.from, patched);
+    std::optional<pc::CellArea> area = pc::recomposeCursorCell(m, c.to, patched);
+    ASSERT_TRUE(area.has_value()) << c.row << "," << c.col;
+    EXPECT_EQ(area->x, (c.col - 1) * 8);
+    EXPECT_EQ(area->y, (c.row - 1) * pc::textModeFont().height);
+    EXPECT_EQ(area->width, 8);
+    EXPECT_EQ(area->height, pc::textModeFont().height);
+    pc::composeFrame(m, c.to, whole);
+    ASSERT_EQ(patched.pixels.size(), whole.pixels.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < whole.pixels.size(); ++i) differing += patched.pixels[i] != whole.pixels[i];
+    EXPECT_EQ(differing, 0u) << "cursor at " << c.row << "," << c.col;
+  }
+}
+
+TEST(WindowFrame, NoCursorCellToRedrawWithoutACursorOrOnAGraphicsPicture) {
+  pc::ScreenModel m = textScreen();
+  m.cursorRow = 3;
+  m.cursorCol = 3;
+  RgbFrame f;
+  pc::composeFrame(m, bothShown, f);
+  EXPECT_FALSE(pc::recomposeCursorCell(m, bothHidden, f).has_value());  // cursor hidden
+  m.cursorShown = true;
+  RgbFrame graphicsPicture;
+  graphicsPicture.width = 640;
+  graphicsPicture.height = 350;
+  graphicsPicture.pixels.assign(640 * 350, 0);
+  EXPECT_FALSE(pc::recomposeCursorCell(m, bothHidden, graphicsPicture).has_value());
+  EXPECT_TRUE(pc::recomposeCursorCell(m, bothHidden, f).has_value());
+}
+
 struct WindowGraphicsScreen : ::testing::Test {
   void SetUp() override { pc::screenMode(pc::ScreenMode::ega640x350); }
   void TearDown() override { pc::screenMode(pc::ScreenMode::text80); }

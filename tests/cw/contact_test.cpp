@@ -302,10 +302,12 @@ TEST(Contact, ReceivedTextGoesIntoTheNextRecordOnly) {
 }
 
 // F8 while waiting, when the other station starts: the receive loop at once as period 1, so
-// the first transmit period, at the next boundary, is period 1 with the run's header.
+// the first transmit period, at the next boundary, is period 1 with the run's header. That
+// first receive period has no receive-period start: the stop time, passed 10 s before, is
+// not looked at until the receive period after the first transmit period.
 TEST(Contact, F8InWaitingWhenTheOtherStationStartsBeginsWithReceivePeriodOne) {
   ContactScenario c;
-  c.openTransmitMode();
+  c.openTransmitMode(ContactScenario::withTimes("", "120000"));
   c.answerStart('n');
   c.selectCq();
   c.keyAtClock("12:00:10", pc::keyFunction(8));
@@ -323,6 +325,7 @@ TEST(Contact, F8InWaitingWhenTheOtherStationStartsBeginsWithReceivePeriodOne) {
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(joined({lines[0], lines[1], lines[2]}),
             joined({header, nilLine, "12:02:30 p1 T CQ PA0XYZ"}));
+  EXPECT_EQ(lines.back().rfind("              PROGRAM ABORTED @12:05:0", 0), 0u) << joined(lines);
 }
 
 // With a trace file behind COM1 the keying of a transmit period is written out when the
@@ -377,6 +380,26 @@ TEST(Contact, AReceivePeriodBeginningThreeSecondsAfterABoundaryLastsToTheNext) {
   ASSERT_GE(stretches[0].upAt, secondsOfDay("12:02:33")) << describe(stretches);
   ASSERT_LT(stretches[0].upAt, secondsOfDay("12:02:34")) << describe(stretches);
   EXPECT_NEAR(stretches[1].downAt, secondsOfDay("12:05:00"), 0.5) << describe(stretches);
+}
+
+// The road of a contact from the sked editor: Insert at the start question, the sked chosen
+// with F8, then the answer; the sked's call makes the first message, and its time starts
+// the first transmit period.
+TEST(Contact, ASkedTakenFromTheEditorStartsAtItsTimeWithTheCalls) {
+  ContactScenario c;
+  c.s.writeFile("MS_SKED", "\"15-03.1200\",\"XX1ABC\",\"144\",1000,1000,\"PER\",\"KP20LE\"\r\n");
+  c.openTransmitMode();
+  c.s.machine.keyWhenText("DO I START? (Y/*)", pc::keyExtended(pc::scan::insert));
+  c.s.machine.keyWhenText("skeds in file", pc::keyFunction(8));
+  c.answerStart('y');
+  c.escAtClock("12:03:00");
+  ASSERT_EQ(c.run(), 0) << c.s.scriptEndReason;
+  auto stretches = c.stretches();
+  ASSERT_EQ(stretches.size(), 1u) << describe(stretches);
+  expectPeriod(stretches[0], "12:00:00", "12:02:30");
+  auto lines = logLines(c.log());
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[2], "12:00:00 p1 T XX1ABC PA0XYZ") << joined(lines);
 }
 
 // The audible tones from a moment on: when each starts and how many ticks it lasts.

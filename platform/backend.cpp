@@ -66,6 +66,9 @@ constexpr WorkCost keysGuess{50, 2'000};
 // The handlers of fired traps: they set requests and open fields, a few microseconds; only
 // the polls where one ran are learnt from.
 constexpr WorkCost trapsGuess{100, 2'000};
+// A trap handler that ran this long (an editor opened, a carrier keyed) interrupted the
+// keying on purpose; shorter ones are stalls the delay chain catches up on.
+constexpr int64_t longTrapHandlerMicros = 50'000;
 WorkCost presentCost = presentGuess;
 WorkCost keysCost = keysGuess;
 WorkCost trapsCost = trapsGuess;
@@ -123,12 +126,25 @@ void endIfDisplayGoneOrEndAsked() {
   if (current->closed() || endRequestPending() || hangupReceived()) throw EndProgram{0};
 }
 
+namespace {
+
+// Runs the handlers of fired traps; returns what they cost.
+int64_t runTrapHandlers() {
+  const int64_t start = monotonicNow();
+  runPendingTraps();
+  const int64_t cost = monotonicNow() - start;
+  if (cost > longTrapHandlerMicros) breakDelayChain();
+  return cost;
+}
+
+}  // namespace
+
 void pollPoint() {
   takeArrivedKeys();
   endIfDisplayGoneOrEndAsked();
   if (!delayChainHot() || monotonicNow() - lastPresentMicros >= deferredPresentLimitMicros)
     presentIfChanged(idlePolls > 0);
-  runPendingTraps();
+  runTrapHandlers();
 }
 
 void pollPointBefore(long double deadline) {
@@ -141,9 +157,7 @@ void pollPointBefore(long double deadline) {
   endIfDisplayGoneOrEndAsked();
   if (left() > presentCost.room()) presentIfChanged(false);
   if (left() > trapsCost.room()) {
-    int64_t start = monotonicNow();
-    runPendingTraps();
-    if (int64_t cost = monotonicNow() - start; cost > 0) trapsCost.learn(cost);
+    if (int64_t cost = runTrapHandlers(); cost > 0) trapsCost.learn(cost);
   }
 }
 

@@ -14,7 +14,17 @@ namespace {
 double ratePerSecond = defaultCountRate;
 // Monotonic microseconds with their fraction: a count is not a whole number of them, and
 // the chain must not round each one.
+//
+// The chain keeps two times: where its ideal schedule stands (the start of the chain plus
+// the nominal lengths of every delay since), and the deadline the last delay waited for,
+// which lies on the schedule unless a stall is still being caught up.
+long double scheduleDeadline = 0;
 long double chainDeadline = 0;
+// Set when the keying was interrupted on purpose (a pause, a trap handler that ran for
+// long, a keyed stretch of a handler inside a wait): the next delay starts from now.
+bool chainBroken = true;
+// Counts the delays started, so a delay sees that a trap handler keyed inside its wait.
+uint64_t delaysStarted = 0;
 
 // Longest stretch a wait sleeps between two poll points, so a trap fires inside a long
 // Morse element within a millisecond.
@@ -22,9 +32,13 @@ constexpr int64_t pollSliceMicros = 1'000;
 // The stretch before a deadline that is left to pass() in one piece: longer than the spin of
 // any back end, so that a late wake-up from an idle slice still ends before the spin.
 constexpr int64_t preciseStretchMicros = 2'000;
-// A delay that starts this fraction of its length late or less catches up; a later one
-// starts the chain again from now.
-constexpr long double largestCatchUp = 0.25L;
+// After a stall every following element gives up at most this share of its length until
+// the edges are back on the schedule, so a letter stays readable while it catches up.
+constexpr long double shortestShare = 0.75L;
+// A delay that starts this long after the last deadline, or this far behind the schedule,
+// belongs to keying that had stopped: it starts the chain again from now rather than
+// hurrying through the lost time.
+constexpr long double chainBreakMicros = 250'000;
 // The chain counts as running (poll_state.h) this long after its last deadline: longer
 // than the widest gap the keying leaves between two delays.
 constexpr long double chainHotMicros = 20'000;
@@ -71,30 +85,57 @@ void setCountRate(double countsPerSecond) {
 
 double countRate() { return ratePerSecond; }
 
+namespace {
+
+bool chainStillRuns(long double now) {
+  if (chainBroken) return false;
+  const long double sinceLastDeadline = now - chainDeadline;
+  return sinceLastDeadline >= 0 && sinceLastDeadline <= chainBreakMicros &&
+         now - scheduleDeadline <= chainBreakMicros;
+}
+
+// The deadline of a delay of `length` that starts now: its place on the schedule, or, while
+// a stall is caught up, three quarters of its length from now.
+long double nextDeadline(long double now, long double length) {
+  if (!chainStillRuns(now)) scheduleDeadline = now;
+  chainBroken = false;
+  scheduleDeadline += length;
+  return std::max(scheduleDeadline, now + shortestShare * length);
+}
+
+}  // namespace
+
 void delayCounts(double counts) {
   noteBusy();
   long double now = monotonicNow();
   long double length = countsToMicros(counts);
   if (length <= 0) return;
-  // A deadline ahead of now is left only by a delay that a nested one, run by a key trap
-  // inside it, replaced: that one starts from now.
-  long double late = now - chainDeadline;
-  bool chained = late >= 0 && late <= length * largestCatchUp;
-  long double deadline = (chained ? chainDeadline : now) + length;
+  const long double deadline = nextDeadline(now, length);
+  const uint64_t started = ++delaysStarted;
   chainDeadline = deadline;
   waitForDeadline(deadline);
+  // A trap handler keyed inside the wait (the tuning carrier): its delays replaced the
+  // chain, and the keying after this one starts again from now.
+  if (delaysStarted != started) chainBroken = true;
   chainDeadline = deadline;
 }
 
+void breakDelayChain() { chainBroken = true; }
+
 long double lastDelayDeadline() { return chainDeadline; }
 
-void resetDelayChain() { chainDeadline = 0; }
+void resetDelayChain() {
+  chainDeadline = 0;
+  scheduleDeadline = 0;
+  chainBroken = true;
+}
 
 // Also true inside a delay's wait, where the deadline is still ahead.
 bool delayChainHot() { return chainDeadline != 0 && monotonicNow() - chainDeadline < chainHotMicros; }
 
 void sleepSeconds(double seconds) {
   noteBusy();
+  breakDelayChain();  // a pause on purpose: the keying after it is not behind
   waitForDeadline(monotonicNow() + (long double)seconds * 1e6L);
 }
 
@@ -104,6 +145,7 @@ constexpr int64_t idleWaitSliceMicros = 10'000;
 
 void idleSeconds(double seconds) {
   noteBusy();
+  breakDelayChain();
   if (!(seconds > 0)) return;
   const long double deadline = monotonicNow() + (long double)seconds * 1e6L;
   for (;;) {
@@ -119,6 +161,7 @@ long double lastPassDue = 0;
 }  // namespace
 
 int pacedPass() {
+  breakDelayChain();
   pollPoint();
   long double now = monotonicNow();
   // A clock behind the last pass's end is another back end's.
@@ -134,6 +177,7 @@ int pacedPass() {
 
 void waitUntilMicros(int64_t deadline) {
   noteBusy();
+  breakDelayChain();
   waitForDeadline(monotonicNow() + (long double)(deadline - clockMicros()));
 }
 

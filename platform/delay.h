@@ -4,10 +4,14 @@
 //
 // Delays run on the back end's monotonic clock, which neither NTP nor the time entry can
 // move. They chain on deadlines: each delay ends at the previous delay's deadline plus its
-// own length, so no error accumulates. A delay that starts late (a late wake-up, work
-// between two delays) catches up by shortening itself, but never by more than a quarter
-// of its length; when it starts later than that the chain starts again from now, so a late
-// edge never eats the element after it.
+// own length, so no error accumulates. The chain keeps its ideal schedule (where it started
+// plus the nominal lengths since): after a stall (a late wake-up, slow work between two
+// delays) the edges catch up by shortening each following element by at most a quarter of
+// its length, until they are on the schedule again, so a late edge never eats the element
+// after it and a whole message keeps its length. Keying that had stopped starts the chain
+// again from now: a delay more than a quarter of a second after the last deadline or behind
+// the schedule, a pause on purpose (sleepSeconds, idleSeconds, waitUntilMicros, the polling
+// loops' pacedPass), a trap handler that ran for long or keyed inside a wait.
 //
 // Poll work (keys, the screen, trap handlers) is done early in a wait and only while the
 // time it costs fits twice before the deadline (poll_state.h); the last stretch before a

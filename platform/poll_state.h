@@ -26,5 +26,8 @@ int64_t pollWorkBoundMicros();
 bool delayChainHot();
 // Forgets the chain (a back end, and so a clock, is put in place).
 void resetDelayChain();
+// The keying was interrupted on purpose (a pause, a trap handler that ran for long): the
+// next delay starts the chain again from now instead of catching up on the lost time.
+void breakDelayChain();
 
 }  // namespace pc

@@ -8,15 +8,44 @@
 
 namespace pc {
 
-// The stretch before a deadline that is spun rather than slept: a sleep wakes up late by
-// the scheduler's latency (the timer slack is at its least, realtime.h), here 20 to 50 us
-// nearly always, and a spin of an ordinary thread is what the scheduler holds against it.
-// Under real-time scheduling nothing takes the processor from the spin, and the rarer late
-// wake-ups of a virtual machine (up to a millisecond) are covered too: the keying then owns
-// its core for the last millisecond of every element, as the old busy loop owned the PC
-// (tools/bench/keying_timing_bench measures both).
-inline constexpr int64_t spinMicros = 150;
-inline constexpr int64_t realtimeSpinMicros = 1'000;
+// The stretch before a deadline that is spun rather than slept. A sleep wakes up late by
+// the scheduler's latency (the timer slack is at its least, realtime.h); a spin of a fixed
+// length must cover the worst of it, and a spin before a thousand edges a second is then a
+// large share of a core. So the spin is learnt: the lateness of every sleep before a spin
+// is kept for the last few hundred sleeps, and the spin is a high quantile of it plus a
+// margin, within bounds. Under ordinary scheduling that quantile is the 99.5th per cent:
+// the rarer stalls are the scheduler taking the processor away, which no spin prevents.
+// Under real-time scheduling nothing takes the processor from the spin, and the spin covers
+// the worst wake-up seen (a virtual machine's may be late by up to a millisecond).
+// tools/bench/keying_timing_bench measures both.
+class SpinLength {
+ public:
+  struct Rule {
+    double quantile;  // of the lateness kept, 0..1
+    int64_t leastMicros, mostMicros;
+  };
+  static constexpr Rule ordinary{0.995, 20, 300};
+  static constexpr Rule realtime{1.0, 50, 1'000};
+  static constexpr int64_t marginMicros = 15;
+  static constexpr int kept = 512;   // sleeps whose lateness is kept
+  static constexpr int everyN = 32;  // the spin is worked out again after so many sleeps
+
+  // How late a sleep woke up against the time it asked for, under the rule in force.
+  void learn(int64_t lateMicros, const Rule& rule);
+  int64_t micros(const Rule& rule) const;
+
+ private:
+  int32_t late_[kept] = {};
+  int count_ = 0;       // sleeps learnt, up to `kept`
+  int next_ = 0;        // where the next one goes
+  int sinceWorkedOut_ = 0;
+  int64_t quantileMicros_ = -1;  // -1 until learnt: the rule's most
+  const Rule* workedOutFor_ = nullptr;
+  void workOut(const Rule& rule);
+};
+
+// The spin the terminal's precise wait uses now (for the benchmark's figures).
+int64_t currentSpinMicros();
 
 int64_t realtimeMicros();
 int64_t steadyMicros();

@@ -157,45 +157,110 @@ INSTANTIATE_TEST_SUITE_P(
                       SlowWork{"slow link at 3000 lpm", 1500, 0, 32}),
     [](const auto& info) { return std::to_string(info.index); });
 
-struct LateWake {
+// A stall of the keying and how the chain takes it: the edges after a stall catch up on
+// the ideal schedule, each element giving up at most a quarter of its length; keying that
+// had stopped (a long gap, a pause on purpose, a trap handler that ran for long) starts
+// again from the late edge and keeps the delay.
+enum class StallKind {
+  lateWakeUp,    // the wait of the first mark wakes up late
+  workBetween,   // slow work between the first mark's delay and the next edge
+  slowHandler,   // a trap handler inside the first mark's wait
+  pauseBetween,  // a pause on purpose (sleepSeconds) before the next edge
+};
+
+struct Stall {
   const char* what;
-  int64_t overrunMicros;
+  StallKind kind;
+  int64_t micros;
   bool caughtUp;  // false: the chain starts again from the late edge
 };
 
-class LateWakeUp : public LateClock, public ::testing::WithParamInterface<LateWake> {};
+int64_t stallHandlerMicros = 0;
+void stallingHandler() { machineInUse->spend(stallHandlerMicros); }
 
-// A wait that wakes up late makes its edge late; the element after it is shortened by the
-// lateness, never by more than a quarter of itself, and a later edge starts the chain again.
-TEST_P(LateWakeUp, TheNextElementIsShortenedByAQuarterAtMost) {
-  const LateWake& c = GetParam();
+class AStalledChain : public LateClock, public ::testing::WithParamInterface<Stall> {};
+
+TEST_P(AStalledChain, CatchesUpByAQuarterOfEachElementUnlessTheKeyingHadStopped) {
+  const Stall& c = GetParam();
   const double unit = pc::countsToMicros(unit9999);
-  std::vector<Element> dots;
-  for (int i = 0; i < 20; ++i) dots.push_back({uint8_t(i % 2 ? 0 : 3), unit9999});
+  // Enough dots to catch up a fifth of a second at a quarter of a unit each.
+  const int elements = 1'600;
   pc::portOut(pc::com1ModemControl, 3);
   pc::delayCounts(unit9999);
-  machine.overrunNextWaits(c.overrunMicros);  // the wait of the next mark
   pc::keyingTrace().clear();
-  key(dots);
+  if (c.kind == StallKind::lateWakeUp) machine.overrunNextWaits(c.micros);
+  if (c.kind == StallKind::slowHandler) {
+    stallHandlerMicros = c.micros;
+    pc::onKeyTrap(1, stallingHandler);
+    pc::setKeyTrap(1, pc::TrapState::on);
+    machine.keyAt(machine.secondsSinceStart() + 0.0001, pc::keyFunction(1));
+  }
+  for (int i = 0; i < elements; ++i) {
+    if (i == 1 && c.kind == StallKind::workBetween) machine.spend(c.micros);
+    if (i == 1 && c.kind == StallKind::pauseBetween) pc::sleepSeconds(c.micros / 1e6);
+    pc::portOut(pc::com1ModemControl, uint8_t(i % 2 ? 0 : 3));
+    pc::delayCounts(unit9999);
+  }
+  pc::portOut(pc::com1ModemControl, 0);
   std::vector<int64_t> edges = edgeTimes();
-  ASSERT_EQ(edges.size(), dots.size() + 1);
+  ASSERT_EQ(edges.size(), size_t(elements) + 1);
 
-  double lateMark = double(edges[1] - edges[0]);
-  double nextSpace = double(edges[2] - edges[1]);
-  EXPECT_NEAR(lateMark, unit + c.overrunMicros, 1) << c.what;
-  EXPECT_NEAR(nextSpace, c.caughtUp ? unit - c.overrunMicros : unit, 1) << c.what;
-  for (size_t i = 1; i < edges.size(); ++i)
-    EXPECT_GE(double(edges[i] - edges[i - 1]), 0.75 * unit - 1) << c.what << ", element " << i;
-  double drift = double(edges.back() - edges.front()) - dots.size() * unit;
-  EXPECT_NEAR(drift, c.caughtUp ? 0 : c.overrunMicros, 1) << c.what;
+  // How late each edge is against the schedule that starts at the first one.
+  auto lateness = [&](size_t i) { return double(edges[i] - edges[0]) - double(i) * unit; };
+  const double stalled = lateness(1);
+  // A handler runs inside the element, so its stall starts before the edge was due.
+  ASSERT_GE(stalled, double(c.micros) - unit) << c.what << ": the stall did not happen";
+  for (size_t i = 2; i < edges.size(); ++i) {
+    const double length = double(edges[i] - edges[i - 1]);
+    ASSERT_GE(length, 0.75 * unit - 1) << c.what << ": element " << i << " cut below three quarters";
+    const double expected = c.caughtUp ? std::max(0.0, lateness(i - 1) - unit / 4) : stalled;
+    ASSERT_NEAR(lateness(i), expected, 2) << c.what << ": edge " << i;
+  }
+  EXPECT_NEAR(lateness(edges.size() - 1), c.caughtUp ? 0 : stalled, 2) << c.what << ": drift of the whole run";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, LateWakeUp,
-                         ::testing::Values(LateWake{"100 us late: caught up", 100, true},
-                                           LateWake{"nearly a quarter late: caught up", 150, true},
-                                           LateWake{"1.3 ms late: the chain starts again", 1300, false},
-                                           LateWake{"a fifth of a second late", 200'000, false}),
-                         [](const auto& info) { return std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, AStalledChain,
+    ::testing::Values(Stall{"100 us late: caught up at once", StallKind::lateWakeUp, 100, true},
+                      Stall{"1.3 ms late: caught up over several elements", StallKind::lateWakeUp, 1'300, true},
+                      Stall{"a fifth of a second late: still caught up", StallKind::lateWakeUp, 200'000, true},
+                      Stall{"0.4 s late: the keying had stopped", StallKind::lateWakeUp, 400'000, false},
+                      Stall{"8 ms of slow work between two delays", StallKind::workBetween, 8'000, true},
+                      Stall{"0.3 s of work between two delays", StallKind::workBetween, 300'000, false},
+                      Stall{"a handler of 5 ms", StallKind::slowHandler, 5'000, true},
+                      Stall{"a handler of 0.1 s", StallKind::slowHandler, 100'000, false},
+                      Stall{"a pause of 20 ms on purpose", StallKind::pauseBetween, 20'000, false}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+// A trap handler that keys inside a wait (the tuning carrier) replaces the chain: the keying
+// after it starts again from now and is not hurried through the carrier's time.
+void keyACarrier() {
+  pc::portOut(pc::com1ModemControl, 3);
+  pc::delayCounts(10 * unit9999);
+  pc::portOut(pc::com1ModemControl, 0);
+}
+
+TEST_F(LateClock, KeyingInsideAWaitStartsTheChainAgain) {
+  const double unit = pc::countsToMicros(unit9999);
+  pc::onKeyTrap(1, keyACarrier);
+  pc::setKeyTrap(1, pc::TrapState::on);
+  pc::portOut(pc::com1ModemControl, 3);
+  pc::delayCounts(unit9999);
+  machine.keyAt(machine.secondsSinceStart() + 0.0001, pc::keyFunction(1));
+  pc::keyingTrace().clear();
+  pc::portOut(pc::com1ModemControl, 0);
+  pc::delayCounts(unit9999);  // the carrier is keyed inside this wait
+  const size_t afterCarrier = pc::keyingTrace().size();
+  ASSERT_EQ(afterCarrier, 3u) << "the handler did not key";
+  for (int i = 0; i < 4; ++i) {
+    pc::portOut(pc::com1ModemControl, uint8_t(i % 2 ? 0 : 3));
+    pc::delayCounts(unit9999);
+  }
+  pc::portOut(pc::com1ModemControl, 0);
+  std::vector<int64_t> edges = edgeTimes();
+  for (size_t i = afterCarrier + 1; i < edges.size(); ++i)
+    EXPECT_NEAR(double(edges[i] - edges[i - 1]), unit, 1) << "element " << i << " after the carrier";
+}
 
 // A stepped wall clock (NTP, an operator) neither stretches nor cuts a delay or a wait for
 // the program's clock: both run on the monotonic clock.

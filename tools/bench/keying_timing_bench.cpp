@@ -9,7 +9,8 @@
 // ideal time from the counts (where the first element was due plus the nominal lengths of
 // the elements before it: p50, p99, max), the edges more than 100 us late, the shortest
 // mark and space and the longest element as a fraction of their nominal length, the drift
-// of the whole run against its ideal length, and the processor share of the keying thread;
+// of the whole run against its ideal length, the processor share of the keying thread and the
+// spin the precise wait had learnt at the end of the run (terminal_clock.h);
 // with and without real-time scheduling (realtime.h), optionally with the other cores kept
 // busy. In the same run it keys the same elements the way common Linux keyers do, with a
 // relative clock_nanosleep for each element ("plain"), measured the same way, and prints
@@ -147,7 +148,7 @@ class BenchBackend : public pc::Backend {
 
 struct Figures {
   double edges = 0, p50 = 0, p99 = 0, max = 0, late = 0, shortestMark = 0, shortestSpace = 0,
-         longest = 0, driftMs = 0, cpuPercent = 0, presentMicros = 0;
+         longest = 0, driftMs = 0, cpuPercent = 0, presentMicros = 0, spinMicros = 0;
 };
 
 double threadCpuSeconds() {
@@ -278,6 +279,7 @@ Figures keyOneRun(BenchBackend& b, int lpm, const Options& o) {
   int64_t end = pc::steadyMicros();
   Figures f = measure(elements, origin, end, threadCpuSeconds() - cpuStart, start);
   f.presentMicros = b.presents ? double(b.presentMicros) / b.presents : 0;
+  f.spinMicros = double(pc::currentSpinMicros());
   return f;
 }
 
@@ -362,9 +364,9 @@ int main(int argc, char** argv) {
               o.serial.empty() ? "memory" : o.serial.c_str(), o.present.c_str(),
               o.serve ? "a key read in every letter gap" : "no key reads", o.loadThreads,
               std::thread::hardware_concurrency(), o.runs, o.seconds);
-  std::printf("%-8s %-7s %5s %7s %6s %7s %7s %8s %5s %6s %6s %6s %8s %5s %7s\n", "realtime", "keyer", "lpm",
+  std::printf("%-8s %-7s %5s %7s %6s %7s %7s %8s %5s %6s %6s %6s %8s %5s %7s %7s\n", "realtime", "keyer", "lpm",
               "unit_us", "edges", "p50_us", "p99_us", "max_us", ">100", "mark", "space", "longest", "drift_ms",
-              "cpu%", "pres_us");
+              "cpu%", "pres_us", "spin_us");
   for (bool rt : o.realtime) {
     std::string refused = pc::enterRealtimeScheduling(rt);
     if (!refused.empty()) std::printf("  (%s)\n", refused.c_str());
@@ -381,12 +383,12 @@ int main(int argc, char** argv) {
         return median(v);
       };
       auto row = [&](const char* keyer, const std::vector<Figures>& runs) {
-        std::printf("%-8s %-7s %5d %7.1f %6.0f %7.1f %7.1f %8.1f %5.0f %6.2f %6.2f %6.2f %8.2f %5.1f %7.0f\n", mode,
+        std::printf("%-8s %-7s %5d %7.1f %6.0f %7.1f %7.1f %8.1f %5.0f %6.2f %6.2f %6.2f %8.2f %5.1f %7.0f %7.0f\n", mode,
                     keyer, lpm, pc::countsToMicros(int(97500 / lpm)), med(runs, &Figures::edges),
                     med(runs, &Figures::p50), med(runs, &Figures::p99), med(runs, &Figures::max),
                     med(runs, &Figures::late), med(runs, &Figures::shortestMark), med(runs, &Figures::shortestSpace),
                     med(runs, &Figures::longest), med(runs, &Figures::driftMs), med(runs, &Figures::cpuPercent),
-                    med(runs, &Figures::presentMicros));
+                    med(runs, &Figures::presentMicros), med(runs, &Figures::spinMicros));
       };
       row("chained", chained);
       row("plain", plain);

@@ -402,6 +402,29 @@ TEST(Contact, ASkedTakenFromTheEditorStartsAtItsTimeWithTheCalls) {
   EXPECT_EQ(lines[2], "12:00:00 p1 T XX1ABC PA0XYZ") << joined(lines);
 }
 
+// A run that Ctrl+R ended leaves nothing to the next one: entered again from the menu, the
+// contact counts from period 1 again (here its first period ends by Esc, in the abort's record).
+TEST(Contact, ANewRunAfterCtrlRCountsFromPeriodOne) {
+  ContactScenario c;
+  c.openTransmitMode(ContactScenario::withTimes("120000"));
+  c.answerStart('y');
+  c.selectCq();
+  c.keyAtClock("12:06:00", pc::keyCtrl('r'));  // in the second period
+  c.s.machine.keyWhenText("welcome to", pc::keyChar('c'));
+  c.s.machine.keyWhenText("MS CW STARTING PARAMETER SET-UP", pc::keyEnter());
+  c.answerStart('y');
+  c.selectCq();
+  c.keyAtClock("12:06:20", pc::keyFunction(8));
+  c.escAtClock("12:06:40");
+  ASSERT_EQ(c.run(), 0) << c.s.scriptEndReason;
+  auto lines = logLines(c.log());
+  ASSERT_GE(lines.size(), 5u);
+  std::vector<std::string> last(lines.end() - 5, lines.end());
+  EXPECT_EQ(joined(last), joined({"              PROGRAM RESTARTED @12:06:00", nilLine, "",
+                                  "12:06:20 p1 T CQ PA0XYZ",
+                                  "              PROGRAM ABORTED @12:06:40"}));
+}
+
 // The audible tones from a moment on: when each starts and how many ticks it lasts.
 struct Tone {
   double at;

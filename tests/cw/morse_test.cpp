@@ -491,6 +491,19 @@ TEST_F(Keying, LAfterARepetitionOpensTheReceivedTextFieldWithTheLogOn) {
   }
 }
 
+// An "L" waiting while a field is open belongs to that field: the read after a repetition
+// leaves it alone instead of opening the received-text field over the open one. (A message
+// that keys nothing has no service point, so the key stays until a field step takes it.)
+TEST_F(Keying, AnLWaitingForAnOpenFieldStaysTheFields) {
+  g.currentMessage = "+";
+  openInputField(7);
+  pc::pushKey(pc::keyChar('L'));
+  s.machine.keyAt(inSeconds(0.2), pc::keyFunction(8));
+  ASSERT_EQ(s.run([] { sendMessage(); }), Ending::returned);
+  EXPECT_EQ(g.inputType, 7);
+  EXPECT_EQ(pc::pendingKeyCount(), 1u);
+}
+
 // A letter typed into an open field belongs to the field: an "E" waiting for the field when
 // the identification ends does not end the program.
 TEST_F(Keying, AnEWaitingForAnOpenFieldDoesNotEndTheProgram) {

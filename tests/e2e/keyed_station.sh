@@ -71,12 +71,19 @@ strip_repetitions() {
     repeated=$((repeated + 1))
   done
 }
-# A message cut off by a key or a signal: the text is the start of the message, its last
-# letter perhaps cut short (keyed as a shorter pattern, or as one outside the table).
+# A message cut off by a key or a signal: the text is the start of the message and then
+# perhaps the letter it was cut in, read as up to two characters. Its last mark or space may
+# be longer than any of its speed (the key goes up when the program sees the key: an Esc is
+# known only once the terminal has waited 25 ms for more of a key's sequence), so the letter
+# may read as two, with a space or the sign of a change of speed before or between them.
 is_cut_message() {
-  local rest=$1 message=$2
-  [[ -z $rest ]] && return 0
-  [[ $message == "${rest%?}"* ]]
+  local rest=$1 message=$2 k
+  for ((k = ${#rest}; k >= 0; k--)); do
+    [[ $message == "${rest:0:k}"* ]] || continue
+    [[ ${rest:k} =~ ^\ ?.?\ ?.?$|^.?\ \|\ .$ ]]
+    return
+  done
+  return 1
 }
 
 last_trace_line() { tail -n 1 "$1" 2>/dev/null; }

@@ -57,15 +57,19 @@ int runVelkora() {
       }
       startupSequence(step);
     } catch (const pc::RestartFromStep& r) {
-      // Whatever was keyed when the mode was left, the transmitter goes up first.
+      // Whatever was keyed when the mode was left, the transmitter goes up first; then the
+      // edges a trace file kept in memory are written, before the menu waits for the operator.
       pc::dropKeyingLines();
+      pc::flushKeyingTrace();
       step = r.step;
     } catch (const pc::EndProgram& e) {
       pc::dropKeyingLines();
       return e.code;
     } catch (const pc::DeviceError& e) {
-      // The error handler waits for a key: the transmitter must be up by then.
+      // The error handler waits for a key: the transmitter must be up by then, and the
+      // trace written out.
       pc::dropKeyingLines();
+      pc::flushKeyingTrace();
       pendingError = e.number;
     }
   }

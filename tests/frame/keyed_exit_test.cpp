@@ -58,6 +58,36 @@ TEST_P(KeyedExit, TheKeyIsUpBeforeTheNextScreen) {
   }
 }
 
+// A trace file keeps its edges in memory while a mode keys; leaving the mode by a restart or
+// a device error writes them out before the next screen waits for the operator, so a menu
+// left standing (or a kill there) loses none of them.
+TEST(KeyedExitTrace, TheTraceIsWrittenBeforeTheNextScreen) {
+  for (Way way : {Way::restart, Way::deviceError}) {
+    Scenario s;
+    s.writeStation();
+    s.machine.setIdleLimitSeconds(5);
+    pc::openKeyingPorts("trace:trace.txt", "none");
+    bool keyed = false;
+    std::string traceOnTheNextScreen;
+    s.machine.onPresent = [&](const pc::ScreenModel&) {
+      if (keyed) {
+        if (traceOnTheNextScreen.empty()) traceOnTheNextScreen = s.readFile("trace.txt") + "|";
+        return;
+      }
+      if (!pc::screenContains("VELKORA")) return;
+      keyed = true;
+      pc::portOut(pc::com1ModemControl, 3);
+      if (way == Way::restart) throw pc::RestartFromStep{5};
+      throw pc::DeviceError{pc::deviceFault};
+    };
+    s.runVelkora();
+    ASSERT_TRUE(keyed);
+    EXPECT_NE(traceOnTheNextScreen.find("COM1 DTR=1 RTS=1"), std::string::npos) << traceOnTheNextScreen;
+    EXPECT_NE(traceOnTheNextScreen.find("COM1 DTR=1 RTS=1\n"), std::string::npos);
+    EXPECT_NE(traceOnTheNextScreen.rfind("COM1 DTR=0 RTS=0\n|"), std::string::npos) << traceOnTheNextScreen;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, KeyedExit,
                          ::testing::Values(Leaving{"a restart", Way::restart}, Leaving{"the end", Way::end},
                                            Leaving{"a device error", Way::deviceError}),

@@ -223,6 +223,7 @@ MessageEnd sendMessage() {
     }
     showWatchdogReport();
     if (transmitPeriodOver()) return MessageEnd::periodOver;
+    pc::flushKeyingTraceWhenFilling();
     openReceivedTextOnLetterL();
     // A message that keys nothing (empty, or only characters outside the table) still
     // runs the end test after each pass; the pass is paced so it does not spin a core.

@@ -602,6 +602,17 @@ void flushKeyingTrace() {
   }
 }
 
+void flushKeyingTraceWhenFilling() {
+  for (size_t i = 0; i < ports.size(); ++i) {
+    const TraceBuffer& b = traceBuffers[i];
+    if (ports[i].kind != KeyingPort::trace || !b.events) continue;
+    if (b.recorded.load() - b.written.load() >= traceCapacity / 2) {
+      flushKeyingTrace();
+      return;
+    }
+  }
+}
+
 void setLongestKeyDownMicros(int64_t micros) { longestKeyDownMicros.store(std::max<int64_t>(micros, 0)); }
 
 std::vector<KeyingEvent>& keyingTrace() { return memoryTrace; }

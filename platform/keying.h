@@ -68,6 +68,11 @@ std::string keyingPortSetting(int comNumber);
 // that cannot be written counts as a failed device: this does not throw, the next
 // key-down does (portOut), with takeKeyingFaultText() saying what failed.
 void flushKeyingTrace();
+// Writes the kept lines out only when they fill half the buffer: called by the Morse sender
+// between two repetitions of the message (between letters), so that a transmit period longer
+// than the buffer holds (a manual-mode period keyed for many minutes) never has to be written
+// out at a key-up inside a letter.
+void flushKeyingTraceWhenFilling();
 
 // The longest key-down the program can make (in microseconds); a key-down that lasts
 // longer than that plus half a second is ended by the keying watchdog, and reported through

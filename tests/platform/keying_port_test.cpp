@@ -370,6 +370,24 @@ TEST_F(KeyingPort, AFullTraceIsWrittenOutAtAKeyUp) {
   std::remove(path.c_str());
 }
 
+// A period longer than the buffer holds is written out by the sender between two
+// repetitions once half the buffer is used, never before, so the write at a key-up inside a
+// letter (the last resort above) is never reached.
+TEST_F(KeyingPort, AFillingTraceIsWrittenOutBetweenRepetitionsOnlyWhenHalfFull) {
+  std::string path = scratch("trace-filling");
+  std::remove(path.c_str());
+  pc::openKeyingPorts("trace:" + path, "none");
+  const int half = 1 << 18;  // half of what the buffer holds
+  for (int i = 0; i < half - 2; ++i) pc::portOut(pc::com1ModemControl, uint8_t(i % 2 ? 0 : 3));
+  pc::flushKeyingTraceWhenFilling();
+  EXPECT_EQ(linesOf(path).size(), size_t(1)) << "written out before half the buffer was used";
+  for (int i = 0; i < 4; ++i) pc::portOut(pc::com1ModemControl, uint8_t(i % 2 ? 0 : 3));
+  pc::flushKeyingTraceWhenFilling();
+  EXPECT_EQ(linesOf(path).size(), size_t(half + 2) + 1);
+  pc::closeKeyingPorts();
+  std::remove(path.c_str());
+}
+
 // A fatal signal while the key is down writes the lines kept in memory and then the key
 // going up; one that comes in the middle of the program's own flush (the key up) writes
 // nothing twice.

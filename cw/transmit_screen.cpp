@@ -193,6 +193,9 @@ constexpr int noticeCol = 2;
 constexpr int noticeWidth = 78;
 constexpr int noticeFg = 15;
 constexpr int noticeBg = 4;
+// The graphics screen has one background for the whole screen (a colour's background there
+// changes them all): the notice stands out in light red on it instead.
+constexpr int noticeFgGraphics = 12;
 constexpr const char* noticeKeysNothing = "NOT ON THE AIR: COM";
 constexpr const char* noticeKeysNothingMiddle = " keys nothing (velkora.conf: ";
 constexpr const char* noticeKeysNothingEnd = ")";
@@ -337,7 +340,11 @@ void showNotOnTheAir() {
   std::string text = notOnTheAirText();
   if (text.empty()) return;
   if (int(text.size()) > noticeWidth) text.resize(noticeWidth);
-  pc::color(noticeFg, noticeBg);
+  if (graphicsScreen()) {
+    pc::color(noticeFgGraphics, g.backgroundColour);
+  } else {
+    pc::color(noticeFg, noticeBg);
+  }
   pc::printAt(noticeRow, noticeCol, text);
   pc::color(labelColour, g.backgroundColour);
   // Text on the graphics screen clears its cells: the frame's line through the row again.

@@ -342,7 +342,17 @@ TEST(TransmitScreen, NotOnTheAirNoticeCoversNoTextOfTheScreen) {
     g.showerName = "Perseids";
     drawTransmitScreen();
     const std::string notice = "NOT ON THE AIR: COM1 keys nothing (velkora.conf: com1 = none)";
-    EXPECT_SCREEN_TEXT(18, 2, notice, 15, 4);
+    // White on red on a text screen; on the graphics screen, whose background is one colour
+    // for the whole screen, light red on it: its pixels are drawn in that colour.
+    if (std::string(type) == "VGA") {
+      EXPECT_SCREEN_TEXT(18, 2, notice, 12, 1);
+      bool redPixel = false;
+      for (int x = 8; x < 16 && !redPixel; ++x)  // the N at column 2 of row 18
+        for (int y = 17 * 14; y < 18 * 14; ++y) redPixel = redPixel || pc::pointColour(x, y) == 12;
+      EXPECT_TRUE(redPixel) << "the notice's letters are not drawn in light red";
+    } else {
+      EXPECT_SCREEN_TEXT(18, 2, notice, 15, 4);
+    }
     for (int row = 1; row <= 25; ++row) {
       if (row == 18 || row == 1) continue;  // row 1 holds the clock
       EXPECT_EQ(pc::rowText(row), withoutNotice[size_t(row - 1)]) << "row " << row;

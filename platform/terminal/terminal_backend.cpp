@@ -31,6 +31,7 @@ class TerminalBackend final : public Backend {
         }),
         renderer_(session_.scheme(), session_.colourPairs()),
         input_({.read = [this] { return readUnit(); },
+                .monotonicMicros = [] { return steadyMicros(); },
                 .resized = [this] { repaintAll(); },
                 .interrupted = [] { requestEnd(SIGINT); },
                 .dropped = [] { beep(); }}) {

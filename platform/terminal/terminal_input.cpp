@@ -20,9 +20,11 @@ bool isResize(const TerminalUnit& u) { return u.kind == TerminalUnit::keyCode &&
 }  // namespace
 
 bool TerminalInput::nextKey(KeyEvent& key) {
-  while (pending_.empty()) {
-    if (!readUnit()) return false;
+  while (pending_.empty() && readUnit()) {
   }
+  // Nothing more is waiting: a sequence whose rest has not come in time is what it is.
+  if (pending_.empty() && inSequence_ && sequenceWindowOver()) finishSequence();
+  if (pending_.empty()) return false;
   key = pending_.front();
   pending_.pop_front();
   return true;
@@ -39,53 +41,66 @@ void TerminalInput::deliver(const KeyEvent& key) {
 // Reads one unit of input; false when nothing is waiting or Ctrl+C ends the reading.
 bool TerminalInput::readUnit() {
   TerminalUnit unit = hooks_.read();
-  switch (unit.kind) {
-    case TerminalUnit::nothing:
-      return false;
-    case TerminalUnit::keyCode:
-      if (isResize(unit)) {
-        if (hooks_.resized) hooks_.resized();
-      } else if (auto key = keyFromCursesCode(int(unit.value))) {
-        deliver(*key);
-      }
-      return true;
-    case TerminalUnit::character:
-      break;
+  if (unit.kind == TerminalUnit::nothing) return false;
+  if (inSequence_) {
+    continueSequence(unit);
+    return true;
+  }
+  if (unit.kind == TerminalUnit::keyCode) {
+    if (isResize(unit)) {
+      if (hooks_.resized) hooks_.resized();
+    } else if (auto key = keyFromCursesCode(int(unit.value))) {
+      deliver(*key);
+    }
+    return true;
   }
   if (unit.value == ctrlC) {
     if (hooks_.interrupted) hooks_.interrupted();
     return false;
   }
   if (unit.value == esc) {
-    readAfterEsc();
+    startSequence();
     return true;
   }
   if (auto key = keyFromCharacter(unit.value)) deliver(*key);
   return true;
 }
 
-// The Esc arrived and curses, having waited for the rest, did not know the sequence:
-// collect what came with it and decode it here.
-void TerminalInput::readAfterEsc() {
-  std::u32string rest;
-  while (!escapeSequenceComplete(rest) && rest.size() < maxSequenceLength) {
-    TerminalUnit unit = hooks_.read();
-    if (unit.kind == TerminalUnit::nothing) break;
-    if (unit.kind == TerminalUnit::keyCode) {
-      // A key curses decoded right after the Esc: Alt with it ("\e\eOP" is Alt+F1).
-      std::optional<KeyEvent> key = isResize(unit) ? std::nullopt : keyFromCursesCode(int(unit.value));
-      if (rest.empty() && key) {
-        deliver(withAlt(*key));
-        return;
-      }
-      for (const KeyEvent& k : keysFromEscapeSequence(rest)) deliver(k);
-      if (key) deliver(*key);
-      if (isResize(unit) && hooks_.resized) hooks_.resized();
+void TerminalInput::startSequence() {
+  inSequence_ = true;
+  afterEsc_.clear();
+  lastOfSequenceMicros_ = hooks_.monotonicMicros();
+}
+
+// A unit that came after the Esc: a character of the sequence, or a key curses decoded.
+void TerminalInput::continueSequence(const TerminalUnit& unit) {
+  if (unit.kind == TerminalUnit::keyCode) {
+    // A key curses decoded right after the Esc: Alt with it ("\e\eOP" is Alt+F1).
+    std::optional<KeyEvent> key = isResize(unit) ? std::nullopt : keyFromCursesCode(int(unit.value));
+    if (afterEsc_.empty() && key) {
+      inSequence_ = false;
+      deliver(withAlt(*key));
       return;
     }
-    rest.push_back(unit.value);
+    finishSequence();
+    if (key) deliver(*key);
+    if (isResize(unit) && hooks_.resized) hooks_.resized();
+    return;
   }
-  for (const KeyEvent& k : keysFromEscapeSequence(rest)) deliver(k);
+  afterEsc_.push_back(unit.value);
+  lastOfSequenceMicros_ = hooks_.monotonicMicros();
+  if (escapeSequenceComplete(afterEsc_) || afterEsc_.size() >= maxSequenceLength) finishSequence();
+}
+
+void TerminalInput::finishSequence() {
+  inSequence_ = false;
+  std::u32string sequence;
+  sequence.swap(afterEsc_);
+  for (const KeyEvent& k : keysFromEscapeSequence(sequence)) deliver(k);
+}
+
+bool TerminalInput::sequenceWindowOver() const {
+  return hooks_.monotonicMicros() - lastOfSequenceMicros_ >= TerminalInput::escWindowMicros;
 }
 
 }  // namespace pc

@@ -17,9 +17,10 @@
 namespace pc {
 namespace {
 
-// ncurses waits this long after an Esc for the rest of a sequence: short enough that a lone
-// Esc feels immediate, long enough for a sequence sent in one piece.
-constexpr int escDelayMillis = 25;
+// ncurses waits for nothing after an Esc: a key read must never wait, since keys are read
+// inside the Morse keying's delays. A sequence that comes in pieces is put together across
+// reads by TerminalInput, which also decides when an Esc stands alone.
+constexpr int escDelayMillis = 0;
 
 bool sessionRunning = false;
 

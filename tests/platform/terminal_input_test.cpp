@@ -39,31 +39,46 @@ std::string show(const std::vector<KeyEvent>& keys) {
   return s.str();
 }
 
-// A terminal whose reads come from a script; what the input reports is counted.
+// A terminal whose reads come from a script, on a clock the test drives; what the input
+// reports is counted. A read never waits: within one poll nothing may be read again after
+// a read found nothing waiting (that would be a wait for the rest of a sequence).
 class ScriptedTerminal {
  public:
   ScriptedTerminal()
       : input({.read = [this] { return next(); },
+               .monotonicMicros = [this] { return nowMicros; },
                .resized = [this] { ++resizes; if (onResize) onResize(); },
                .interrupted = [this] { ++interrupts; },
                .dropped = [this] { ++bells; }}) {}
 
   void type(const std::vector<TerminalUnit>& units) { script.insert(script.end(), units.begin(), units.end()); }
+  // One poll: a key, or none.
+  bool poll(KeyEvent& key) {
+    emptyReadsThisPoll = 0;
+    return input.nextKey(key);
+  }
   // Every key that can be taken now.
   std::vector<KeyEvent> keys() {
     std::vector<KeyEvent> got;
-    for (KeyEvent k; input.nextKey(k);) got.push_back(k);
+    for (KeyEvent k; poll(k);) got.push_back(k);
     return got;
   }
 
   std::deque<TerminalUnit> script;
   pc::TerminalInput input;
-  int resizes = 0, interrupts = 0, bells = 0;
+  int64_t nowMicros = 1'000'000;
+  int resizes = 0, interrupts = 0, bells = 0, reads = 0;
   std::function<void()> onResize;
 
  private:
+  int emptyReadsThisPoll = 0;
   TerminalUnit next() {
-    if (script.empty()) return {};
+    ++reads;
+    EXPECT_EQ(emptyReadsThisPoll, 0) << "read again after nothing was waiting: a wait";
+    if (script.empty()) {
+      ++emptyReadsThisPoll;
+      return {};
+    }
     TerminalUnit u = script.front();
     script.pop_front();
     return u;
@@ -137,6 +152,8 @@ TEST(TerminalInput, AnEscAndWhatCameWithItAreOneKey) {
     ScriptedTerminal t;
     t.type(c.units);
     std::vector<KeyEvent> keys = t.keys();
+    t.nowMicros += pc::TerminalInput::escWindowMicros;  // what is left of a sequence is due
+    for (const KeyEvent& k : t.keys()) keys.push_back(k);
     std::vector<std::string> codes;
     for (const KeyEvent& k : keys) codes.push_back(k.code);
     EXPECT_EQ(codes, c.codes) << c.what << ": " << show(keys);
@@ -145,6 +162,107 @@ TEST(TerminalInput, AnEscAndWhatCameWithItAreOneKey) {
     }
     EXPECT_EQ(t.resizes, c.resizes) << c.what;
   }
+}
+
+std::vector<std::string> codesOf(const std::vector<KeyEvent>& keys) {
+  std::vector<std::string> codes;
+  for (const KeyEvent& k : keys) codes.push_back(k.code);
+  return codes;
+}
+
+TEST(TerminalInput, ALoneEscIsAnEscOnlyAfterTheWindowPassedInSilence) {
+  const int64_t window = pc::TerminalInput::escWindowMicros;
+  struct Case {
+    const char* what;
+    std::u32string typed;            // at once, as one piece
+    std::vector<std::string> codes;  // what it is once the window has passed
+  } cases[] = {
+      {"a lone Esc", U"\x1b", {"\x1b"}},
+      {"two Escs", U"\x1b\x1b", {"\x1b", "\x1b"}},
+      {"Esc and '[' alone: Alt+[", U"\x1b[", {std::string(1, '\0') + char(26)}},
+      {"a sequence cut off gives no stray characters", U"\x1b[1;", {}},
+  };
+  for (const Case& c : cases) {
+    ScriptedTerminal t;
+    t.type(characters(c.typed));
+    for (int64_t at : {int64_t(0), window / 2, window - 1}) {
+      int64_t start = t.nowMicros;
+      t.nowMicros = start + at;
+      EXPECT_EQ(codesOf(t.keys()), std::vector<std::string>{}) << c.what << " at " << at << " us";
+      EXPECT_TRUE(t.input.sequencePending()) << c.what << " at " << at << " us";
+      t.nowMicros = start;
+    }
+    t.nowMicros += window;
+    EXPECT_EQ(codesOf(t.keys()), c.codes) << c.what;
+    EXPECT_FALSE(t.input.sequencePending()) << c.what;
+    t.nowMicros += 10 * window;
+    EXPECT_EQ(codesOf(t.keys()), std::vector<std::string>{}) << c.what << ": delivered once";
+  }
+}
+
+TEST(TerminalInput, ASequenceThatComesInPiecesAcrossPollsIsItsKey) {
+  const std::string ext = std::string(1, '\0');
+  const int64_t ms = 1'000;
+  struct Piece {
+    int64_t afterMicros;  // after the previous piece (and its poll)
+    std::vector<TerminalUnit> units;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Piece> pieces;
+    std::vector<std::string> codes;
+  } cases[] = {
+      {"Up: Esc, then \"[A\" 5 ms later", {{0, characters(U"\x1b")}, {5 * ms, characters(U"[A")}},
+       {ext + char(72)}},
+      {"Ctrl+Up in three pieces, 20 ms apart (60 ms in all)",
+       {{0, characters(U"\x1b")}, {20 * ms, characters(U"[1;")}, {20 * ms, characters(U"5")},
+        {20 * ms, characters(U"A")}},
+       {ext + char(141)}},
+      {"Alt+x: Esc, then x 10 ms later", {{0, characters(U"\x1b")}, {10 * ms, characters(U"x")}},
+       {ext + char(45)}},
+      {"Alt+F1: Esc, then a key curses decoded", {{0, characters(U"\x1b")}, {3 * ms, {keyCode(KEY_F(1))}}},
+       {ext + char(104)}},
+      {"Esc, and x after the window: two keys",
+       {{0, characters(U"\x1b")}, {30 * ms, {}}, {1 * ms, characters(U"x")}}, {"\x1b", "x"}},
+  };
+  for (const Case& c : cases) {
+    ScriptedTerminal t;
+    std::vector<KeyEvent> keys;
+    for (const Piece& p : c.pieces) {
+      t.nowMicros += p.afterMicros;
+      t.type(p.units);
+      for (const KeyEvent& k : t.keys()) keys.push_back(k);
+    }
+    t.nowMicros += pc::TerminalInput::escWindowMicros;
+    for (const KeyEvent& k : t.keys()) keys.push_back(k);
+    EXPECT_EQ(codesOf(keys), c.codes) << c.what << ": " << show(keys);
+  }
+}
+
+// A poll may come late (slow work between two polls): the rest of a sequence that is
+// waiting then is read before the window is looked at, so it is still the key.
+TEST(TerminalInput, TheRestOfASequenceWaitingAtALatePollIsNeverTakenForAnEsc) {
+  ScriptedTerminal t;
+  t.type(characters(U"\x1b"));
+  EXPECT_EQ(t.keys().size(), 0u);
+  t.type(characters(U"[B"));
+  t.nowMicros += 4 * pc::TerminalInput::escWindowMicros;
+  std::vector<KeyEvent> keys = t.keys();
+  EXPECT_EQ(codesOf(keys), std::vector<std::string>{std::string(1, '\0') + char(80)}) << show(keys);
+}
+
+TEST(TerminalInput, APollWithASequencePendingReadsOnceAndReturns) {
+  ScriptedTerminal t;
+  t.type(characters(U"\x1b"));
+  KeyEvent k;
+  EXPECT_FALSE(t.poll(k));
+  int before = t.reads;
+  for (int i = 0; i < 5; ++i) {
+    t.nowMicros += 1'000;
+    EXPECT_FALSE(t.poll(k)) << "poll " << i;
+    EXPECT_EQ(t.reads - before, i + 1) << "one read per poll, poll " << i;
+  }
+  EXPECT_TRUE(t.input.sequencePending());
 }
 
 }  // namespace

@@ -13,10 +13,12 @@ namespace pc {
 // length must cover the worst of it, and a spin before a thousand edges a second is then a
 // large share of a core. So the spin is learnt: the lateness of every sleep before a spin
 // is kept for the last few hundred sleeps, and the spin is a high quantile of it plus a
-// margin, within bounds. Under ordinary scheduling that quantile is the 99.5th per cent:
+// margin, within bounds. Under ordinary scheduling that quantile is the 99th per cent:
 // the rarer stalls are the scheduler taking the processor away, which no spin prevents.
-// Under real-time scheduling nothing takes the processor from the spin, and the spin covers
-// the worst wake-up seen (a virtual machine's may be late by up to a millisecond).
+// Under real-time scheduling nothing takes the processor from the spin, and the spin stays
+// at a millisecond: a virtual machine's late wake-ups come seldom, fewer than one in the
+// sleeps kept, but reach a millisecond, and a learnt spin misses the first of them after
+// a quiet stretch (the benchmark saw edges up to 0.94 ms late with a learnt spin).
 // tools/bench/keying_timing_bench measures both.
 class SpinLength {
  public:
@@ -24,8 +26,8 @@ class SpinLength {
     double quantile;  // of the lateness kept, 0..1
     int64_t leastMicros, mostMicros;
   };
-  static constexpr Rule ordinary{0.995, 20, 300};
-  static constexpr Rule realtime{1.0, 50, 1'000};
+  static constexpr Rule ordinary{0.99, 20, 300};
+  static constexpr Rule realtime{1.0, 1'000, 1'000};
   static constexpr int64_t marginMicros = 15;
   static constexpr int kept = 512;   // sleeps whose lateness is kept
   static constexpr int everyN = 32;  // the spin is worked out again after so many sleeps

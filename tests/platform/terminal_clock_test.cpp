@@ -30,17 +30,19 @@ int64_t spinAfter(const SpinCase& c, const Rule& rule) {
 
 TEST(SpinLength, IsAHighQuantileOfTheLateWakeUpsWithinItsBounds) {
   const int64_t margin = pc::SpinLength::marginMicros;
+  const int64_t rt = Rule(pc::SpinLength::realtime).mostMicros;
   const SpinCase cases[] = {
-      {"nothing learnt yet: the longest spin", {}, Rule(pc::SpinLength::ordinary).mostMicros,
-       Rule(pc::SpinLength::realtime).mostMicros},
-      {"wake-ups 40 us late", {{600, 40}}, 40 + margin, 40 + margin},
-      {"wake-ups on time: the shortest spin", {{600, 2}}, 20, 50},
-      {"two in 512 a millisecond late", {{255, 30}, {1, 1'000}, {255, 30}, {1, 1'000}}, 30 + margin, 1'000},
-      {"one in ten 200 us late", {{460, 30}, {52, 200}}, 200 + margin, 200 + margin},
-      {"every wake-up very late: bounded", {{600, 5'000}}, 300, 1'000},
-      {"a machine that gets quieter", {{512, 250}, {600, 35}}, 35 + margin, 50},
-      {"a machine that gets busier", {{512, 35}, {600, 120}}, 120 + margin, 120 + margin},
-      {"the first late wake-ups count at once", {{5, 90}}, 90 + margin, 90 + margin},
+      {"nothing learnt yet: the longest spin", {}, Rule(pc::SpinLength::ordinary).mostMicros, rt},
+      {"wake-ups 40 us late", {{600, 40}}, 40 + margin, rt},
+      {"wake-ups on time: the shortest spin", {{600, 2}}, 20, rt},
+      {"four in 512 a millisecond late", {{128, 30}, {1, 1'000}, {127, 30}, {1, 1'000}, {127, 30}, {1, 1'000},
+                                          {127, 30}, {1, 1'000}},
+       30 + margin, rt},
+      {"one in ten 200 us late", {{460, 30}, {52, 200}}, 200 + margin, rt},
+      {"every wake-up very late: bounded", {{600, 5'000}}, 300, rt},
+      {"a machine that gets quieter", {{512, 250}, {600, 35}}, 35 + margin, rt},
+      {"a machine that gets busier", {{512, 35}, {600, 120}}, 120 + margin, rt},
+      {"the first late wake-ups count at once", {{5, 90}}, 90 + margin, rt},
   };
   for (const SpinCase& c : cases) {
     EXPECT_EQ(spinAfter(c, pc::SpinLength::ordinary), c.ordinarySpin) << c.what << ", ordinary scheduling";

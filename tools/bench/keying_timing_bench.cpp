@@ -10,7 +10,9 @@
 // the elements before it: p50, p99, max), the edges more than 100 us late, the shortest
 // mark and space and the longest element as a fraction of their nominal length, the drift
 // of the whole run against its ideal length, the processor share of the keying thread and the
-// spin the precise wait had learnt at the end of the run (terminal_clock.h);
+// spin the precise wait had learnt at the end of the run (terminal_clock.h), and the median
+// time from a letter gap's deadline to the next letter's first edge (the key read and the
+// screen change, which delay that edge);
 // with and without real-time scheduling (realtime.h), optionally with the other cores kept
 // busy. In the same run it keys the same elements the way common Linux keyers do, with a
 // relative clock_nanosleep for each element ("plain"), measured the same way, and prints
@@ -148,7 +150,7 @@ class BenchBackend : public pc::Backend {
 
 struct Figures {
   double edges = 0, p50 = 0, p99 = 0, max = 0, late = 0, shortestMark = 0, shortestSpace = 0,
-         longest = 0, driftMs = 0, cpuPercent = 0, presentMicros = 0, spinMicros = 0;
+         longest = 0, driftMs = 0, cpuPercent = 0, presentMicros = 0, spinMicros = 0, serveMicros = 0;
 };
 
 double threadCpuSeconds() {
@@ -173,6 +175,11 @@ struct Element {
   double nominal;     // its length from the counts, microseconds
   bool mark;
 };
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
 
 // The figures of one run from its elements: every edge against its ideal time, from where
 // the first element was due (origin) plus the nominal lengths before it.
@@ -267,11 +274,18 @@ Figures keyOneRun(BenchBackend& b, int lpm, const Options& o) {
   double cpuStart = threadCpuSeconds();
   int64_t start = pc::steadyMicros();
   int letter = 0;
+  // The work between a letter gap's deadline and the next letter's first edge (the key read
+  // and the screen change), which makes that edge late by as much.
+  std::vector<double> serve;
+  serve.reserve(elements.capacity());
+  int64_t gapEnded = 0;
   while (pc::steadyMicros() - start < o.seconds * 1e6)
     keyPARIS(
         unit,
         [&](int lines, double counts, bool letterGap) {
+          if (gapEnded) serve.push_back(double(pc::steadyMicros() - gapEnded));
           element(lines, counts);
+          gapEnded = letterGap ? pc::steadyMicros() : 0;
           if (letterGap && o.serve) pc::inkey();
         },
         [&] { changeTheScreen(letter++); });
@@ -280,6 +294,7 @@ Figures keyOneRun(BenchBackend& b, int lpm, const Options& o) {
   Figures f = measure(elements, origin, end, threadCpuSeconds() - cpuStart, start);
   f.presentMicros = b.presents ? double(b.presentMicros) / b.presents : 0;
   f.spinMicros = double(pc::currentSpinMicros());
+  f.serveMicros = serve.empty() ? 0 : median(serve);
   return f;
 }
 
@@ -296,11 +311,6 @@ void measureIdlePace(double seconds) {
   double elapsed = (pc::steadyMicros() - start) / 1e6;
   std::printf("polling loops (pacedPass) for %.1f s: %.0f wake-ups/s standing for %.0f passes/s, %.2f %% of one core\n",
               elapsed, wakeUps / elapsed, passes / elapsed, 100 * (threadCpuSeconds() - cpuStart) / elapsed);
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 Options parse(int argc, char** argv) {
@@ -364,9 +374,9 @@ int main(int argc, char** argv) {
               o.serial.empty() ? "memory" : o.serial.c_str(), o.present.c_str(),
               o.serve ? "a key read in every letter gap" : "no key reads", o.loadThreads,
               std::thread::hardware_concurrency(), o.runs, o.seconds);
-  std::printf("%-8s %-7s %5s %7s %6s %7s %7s %8s %5s %6s %6s %6s %8s %5s %7s %7s\n", "realtime", "keyer", "lpm",
+  std::printf("%-8s %-7s %5s %7s %6s %7s %7s %8s %5s %6s %6s %6s %8s %5s %7s %7s %8s\n", "realtime", "keyer", "lpm",
               "unit_us", "edges", "p50_us", "p99_us", "max_us", ">100", "mark", "space", "longest", "drift_ms",
-              "cpu%", "pres_us", "spin_us");
+              "cpu%", "pres_us", "spin_us", "serve_us");
   for (bool rt : o.realtime) {
     std::string refused = pc::enterRealtimeScheduling(rt);
     if (!refused.empty()) std::printf("  (%s)\n", refused.c_str());
@@ -383,12 +393,12 @@ int main(int argc, char** argv) {
         return median(v);
       };
       auto row = [&](const char* keyer, const std::vector<Figures>& runs) {
-        std::printf("%-8s %-7s %5d %7.1f %6.0f %7.1f %7.1f %8.1f %5.0f %6.2f %6.2f %6.2f %8.2f %5.1f %7.0f %7.0f\n", mode,
+        std::printf("%-8s %-7s %5d %7.1f %6.0f %7.1f %7.1f %8.1f %5.0f %6.2f %6.2f %6.2f %8.2f %5.1f %7.0f %7.0f %8.1f\n", mode,
                     keyer, lpm, pc::countsToMicros(int(97500 / lpm)), med(runs, &Figures::edges),
                     med(runs, &Figures::p50), med(runs, &Figures::p99), med(runs, &Figures::max),
                     med(runs, &Figures::late), med(runs, &Figures::shortestMark), med(runs, &Figures::shortestSpace),
                     med(runs, &Figures::longest), med(runs, &Figures::driftMs), med(runs, &Figures::cpuPercent),
-                    med(runs, &Figures::presentMicros), med(runs, &Figures::spinMicros));
+                    med(runs, &Figures::presentMicros), med(runs, &Figures::spinMicros), med(runs, &Figures::serveMicros));
       };
       row("chained", chained);
       row("plain", plain);

@@ -72,10 +72,10 @@ strip_repetitions() {
   done
 }
 # A message cut off by a key or a signal: the text is the start of the message and then
-# perhaps the letter it was cut in, read as up to two characters. Its last mark or space may
-# be longer than any of its speed (the key goes up when the program sees the key: an Esc is
-# known only once the terminal has waited 25 ms for more of a key's sequence), so the letter
-# may read as two, with a space or the sign of a change of speed before or between them.
+# perhaps the letter it was cut in, read as up to two characters. Its last mark or space is
+# cut wherever the program knew the key (an Esc is known 25 ms after it came, when no more of
+# a key's sequence followed; the keying goes on meanwhile), so the letter may read as two,
+# with a space or the sign of a change of speed before or between them.
 is_cut_message() {
   local rest=$1 message=$2 k
   for ((k = ${#rest}; k >= 0; k--)); do

@@ -110,9 +110,13 @@ void keyMessageLetter(int index) {
     pc::delayCounts(g.msgUnit);
     keyUp();
   }
-  pc::delayCounts(g.msgUnit * g.letterGapFactor);
+  // The operator's input is served inside the letter gap, whose deadline is set before the
+  // service runs: what the service costs is part of the gap, and the next letter starts on
+  // time. The shorter factor after served input then shortens the gap that follows.
+  bool served = false;
+  pc::delayCountsServing(g.msgUnit * g.letterGapFactor, [&] { served = serveAtServicePoint(); });
   keyUp();
-  g.letterGapFactor = serveAtServicePoint() ? servedLetterGapFactor : ordinaryLetterGapFactor;
+  g.letterGapFactor = served ? servedLetterGapFactor : ordinaryLetterGapFactor;
 }
 
 void keyMessageSpace() {

@@ -105,14 +105,20 @@ long double nextDeadline(long double now, long double length) {
 
 }  // namespace
 
-void delayCounts(double counts) {
+void delayCounts(double counts) { delayCountsServing(counts, nullptr, nullptr); }
+
+void delayCountsServing(double counts, void (*work)(void*), void* context) {
   noteBusy();
   long double now = monotonicNow();
   long double length = countsToMicros(counts);
-  if (length <= 0) return;
+  if (length <= 0) {
+    if (work) work(context);
+    return;
+  }
   const long double deadline = nextDeadline(now, length);
   const uint64_t started = ++delaysStarted;
   chainDeadline = deadline;
+  if (work) work(context);
   waitForDeadline(deadline);
   // A trap handler keyed inside the wait (the tuning carrier): its delays replaced the
   // chain, and the keying after this one starts again from now.

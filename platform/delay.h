@@ -20,10 +20,22 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 namespace pc {
 
 void delayCounts(double counts);
+// A delay with work done at its start, inside its length: the deadline is set first, so what
+// the work costs is part of the delay and the edge after it is on time (the Morse sender
+// serves the operator's input inside each letter gap this way). Work that outlasts the delay
+// makes the next edge late, as a late start would; work that keys or pauses on its own (a
+// tone, the tuning carrier) starts the chain again afterwards.
+void delayCountsServing(double counts, void (*work)(void*), void* context);
+template <class Work>
+void delayCountsServing(double counts, Work&& work) {
+  delayCountsServing(
+      counts, [](void* w) { (*static_cast<std::remove_reference_t<Work>*>(w))(); }, &work);
+}
 double countsToMicros(double counts);
 
 // Counts per second; the default makes a calibration of 10.5 give the nominal Morse speed

@@ -262,6 +262,30 @@ TEST_F(LateClock, KeyingInsideAWaitStartsTheChainAgain) {
     EXPECT_NEAR(double(edges[i] - edges[i - 1]), unit, 1) << "element " << i << " after the carrier";
 }
 
+// Work done inside a letter gap (the operator's input served there) is part of the gap: the
+// next edge lands on the gap's deadline, where the same work done after the gap makes that
+// edge late by all it cost.
+TEST_F(LateClock, WorkServedInsideADelayLeavesTheNextEdgeOnItsDeadline) {
+  const int64_t workMicros = 40;
+  pc::portOut(pc::com1ModemControl, 3);
+  pc::delayCounts(unit6000);
+  pc::portOut(pc::com1ModemControl, 0);
+  pc::delayCountsServing(unit6000 * 1.7, [&] { machine.spend(workMicros); });
+  const long double servedDeadline = pc::lastDelayDeadline();
+  pc::portOut(pc::com1ModemControl, 3);
+  const int64_t servedEdge = edgeTimes().back();
+  pc::delayCounts(unit6000);
+  pc::portOut(pc::com1ModemControl, 0);
+  pc::delayCounts(unit6000 * 1.7);
+  const long double plainDeadline = pc::lastDelayDeadline();
+  machine.spend(workMicros);  // the same work after the gap
+  pc::portOut(pc::com1ModemControl, 3);
+  const int64_t lateEdge = edgeTimes().back();
+  pc::portOut(pc::com1ModemControl, 0);
+  EXPECT_NEAR(double(servedEdge), double(servedDeadline), 1);
+  EXPECT_NEAR(double(lateEdge), double(plainDeadline + workMicros), 1);
+}
+
 // A stepped wall clock (NTP, an operator) neither stretches nor cuts a delay or a wait for
 // the program's clock: both run on the monotonic clock.
 int64_t stepMicros = 0;

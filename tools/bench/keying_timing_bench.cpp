@@ -12,7 +12,8 @@
 // of the whole run against its ideal length, the processor share of the keying thread and the
 // spin the precise wait had learnt at the end of the run (terminal_clock.h), and the median
 // time from a letter gap's deadline to the next letter's first edge (the key read and the
-// screen change, which delay that edge);
+// screen change run inside the gap, before its deadline, as the Morse sender serves input,
+// so this is only the step from the gap to the edge);
 // with and without real-time scheduling (realtime.h), optionally with the other cores kept
 // busy. In the same run it keys the same elements the way common Linux keyers do, with a
 // relative clock_nanosleep for each element ("plain"), measured the same way, and prints
@@ -274,8 +275,7 @@ Figures keyOneRun(BenchBackend& b, int lpm, const Options& o) {
   double cpuStart = threadCpuSeconds();
   int64_t start = pc::steadyMicros();
   int letter = 0;
-  // The work between a letter gap's deadline and the next letter's first edge (the key read
-  // and the screen change), which makes that edge late by as much.
+  // The time between a letter gap's deadline and the next letter's first edge.
   std::vector<double> serve;
   serve.reserve(elements.capacity());
   int64_t gapEnded = 0;
@@ -284,11 +284,21 @@ Figures keyOneRun(BenchBackend& b, int lpm, const Options& o) {
         unit,
         [&](int lines, double counts, bool letterGap) {
           if (gapEnded) serve.push_back(double(pc::steadyMicros() - gapEnded));
-          element(lines, counts);
+          if (letterGap) {
+            // As the Morse sender does: the key read and the screen change inside the letter
+            // gap, whose deadline is set before them.
+            pc::portOut(pc::com1ModemControl, uint8_t(lines));
+            elements.push_back({pc::steadyMicros(), pc::countsToMicros(counts), false});
+            pc::delayCountsServing(counts, [&] {
+              changeTheScreen(letter++);
+              if (o.serve) pc::inkey();
+            });
+          } else {
+            element(lines, counts);
+          }
           gapEnded = letterGap ? pc::steadyMicros() : 0;
-          if (letterGap && o.serve) pc::inkey();
         },
-        [&] { changeTheScreen(letter++); });
+        [] {});
   pc::portOut(pc::com1ModemControl, 0);
   int64_t end = pc::steadyMicros();
   Figures f = measure(elements, origin, end, threadCpuSeconds() - cpuStart, start);

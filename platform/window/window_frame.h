@@ -12,16 +12,10 @@
 #include <optional>
 #include <vector>
 
+#include "platform/rgb_png.h"
 #include "platform/screen.h"
 
 namespace pc {
-
-struct RgbFrame {
-  int width = 0;
-  int height = 0;
-  std::vector<uint32_t> pixels;  // 0xRRGGBB, row-major
-  uint32_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
-};
 
 // The display's blinking: text blinks with a period of 32 frames of the 70 Hz text mode,
 // the cursor twice as fast; both start visible.

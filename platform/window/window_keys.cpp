@@ -1,31 +1,14 @@
 #include "platform/window/window_keys.h"
 
 #include "platform/cp437.h"
+#include "platform/scan_sets.h"
 
 namespace pc {
 
 namespace {
 
-// The scan codes the PC gives an extended key alone, with Shift, Ctrl and Alt. Shift leaves
-// the grey keys' codes alone (only the shift byte tells).
-struct ScanSet {
-  uint8_t plain, shift, ctrl, alt;
-};
-constexpr ScanSet functionKey(int n) {  // F1..F10
-  return {uint8_t(58 + n), uint8_t(83 + n), uint8_t(93 + n), uint8_t(103 + n)};
-}
-constexpr ScanSet f11{133, 135, 137, 139};
-constexpr ScanSet f12{134, 136, 138, 140};
-constexpr ScanSet up{72, 72, 141, 152};
-constexpr ScanSet down{80, 80, 145, 160};
-constexpr ScanSet left{75, 75, 115, 155};
-constexpr ScanSet right{77, 77, 116, 157};
-constexpr ScanSet home{71, 71, 119, 151};
-constexpr ScanSet end{79, 79, 117, 159};
-constexpr ScanSet pgUp{73, 73, 132, 153};
-constexpr ScanSet pgDn{81, 81, 118, 161};
-constexpr ScanSet insert{82, 82, 146, 162};
-constexpr ScanSet del{83, 83, 147, 163};
+// The extended keys' scan codes: platform/scan_sets.h.
+using namespace scanSets;
 
 bool held(uint16_t mods, uint16_t which) { return (mods & which) != 0; }
 

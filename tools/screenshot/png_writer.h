@@ -1,5 +1,5 @@
-// A minimal PNG writer for the frame buffer of the screen model (8-bit RGB, zlib from the
-// system), for tools that show the pixel side to a person.
+// The frame buffer of the screen model as a PNG picture (platform/rgb_png.h), for tools
+// that show the pixel side to a person.
 #pragma once
 
 #include <string>

@@ -10,7 +10,7 @@
 
 #include "platform/child_process.h"
 #include "platform/signals.h"
-#include "platform/terminal/terminal_clock.h"
+#include "platform/precise_clock.h"
 #include "platform/terminal/terminal_input.h"
 #include "platform/terminal/terminal_renderer.h"
 #include "platform/terminal/terminal_session.h"

@@ -2,7 +2,7 @@
 //
 // It joins the curses session (terminal_session.h), the renderer of the screen model
 // (terminal_renderer.h), the key input (terminal_input.h) and real time
-// (terminal_clock.h); outside programs are started by child_process.h. The terminal has no
+// (platform/precise_clock.h); outside programs are started by child_process.h. The terminal has no
 // speaker, only the bell. It reports itself closed when the terminal has gone or an end
 // signal asks the program to end (signals.h).
 //

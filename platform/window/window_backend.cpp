@@ -15,6 +15,7 @@
 
 #include "platform/child_process.h"
 #include "platform/poll_state.h"
+#include "platform/precise_clock.h"
 #include "platform/realtime.h"
 #include "platform/signals.h"
 #include "platform/window/window_close.h"
@@ -27,28 +28,7 @@
 namespace pc {
 namespace {
 
-// Real time, as the terminal keeps it: sleep most of a wait, spin the last stretch (the
-// scheduler's wake-up latency), so a deadline is met within microseconds.
-constexpr int64_t spinMicros = 150;
-constexpr int64_t realtimeSpinMicros = 1'000;
-
-int64_t micros(clockid_t clock) {
-  timespec ts{};
-  clock_gettime(clock, &ts);
-  return int64_t(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1000;
-}
-
-timespec timespecOf(int64_t us) {
-  return {time_t(us / 1'000'000), long(us % 1'000'000) * 1000};
-}
-
 bool endSignalled() { return endRequestPending() || hangupReceived(); }
-
-void sleepFor(int64_t us) {
-  if (us <= 0) return;
-  timespec span = timespecOf(us);
-  nanosleep(&span, nullptr);
-}
 
 // How often a running outside program is looked at, and the window kept alive meanwhile.
 constexpr int64_t childPollMicros = 50'000;
@@ -134,23 +114,11 @@ class WindowBackend final : public Backend {
     return false;
   }
 
-  int64_t nowMicros() override { return micros(CLOCK_REALTIME); }
-  int64_t monotonicMicros() override { return micros(CLOCK_MONOTONIC); }
+  int64_t nowMicros() override { return realtimeMicros(); }
+  int64_t monotonicMicros() override { return steadyMicros(); }
 
-  void pass(int64_t length) override {
-    if (length <= 0) return;
-    const int64_t start = micros(CLOCK_MONOTONIC);
-    const int64_t deadline = start + length;
-    const int64_t wakeAt = deadline - (realtimeSchedulingActive() ? realtimeSpinMicros : spinMicros);
-    if (wakeAt > start) {
-      timespec until = timespecOf(wakeAt);
-      while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-        if (endSignalled()) return;
-      }
-    }
-    while (micros(CLOCK_MONOTONIC) < deadline) {
-    }
-  }
+  // Real time as the terminal keeps it: sleep most of a wait, spin the learnt last stretch.
+  void pass(int64_t length) override { passMicros(length, [] { return endSignalled(); }); }
 
   void idle(int64_t length) override {
     speaker_->settle();
@@ -160,7 +128,7 @@ class WindowBackend final : public Backend {
       pollfd p{displayFd_, POLLIN, 0};
       poll(&p, 1, int((wait + 999) / 1000));
     } else {
-      sleepFor(wait);
+      sleepMicros(wait);
     }
     refreshIfDue();
   }
@@ -208,7 +176,7 @@ class WindowBackend final : public Backend {
         if (e.type == SDL_WINDOWEVENT) renderWanted_ = true;
       }
       if (renderWanted_ && model_) render();
-      sleepFor(childPollMicros);
+      sleepMicros(childPollMicros);
     }
     return end.shellStatus();
   }
@@ -226,7 +194,7 @@ class WindowBackend final : public Backend {
   // the display has sent something, and at least every `pumpIntervalMicros` for what its
   // library may hold already.
   bool eventsMayHaveCome() {
-    const int64_t now = micros(CLOCK_MONOTONIC);
+    const int64_t now = steadyMicros();
     bool come = displayFd_ < 0 || now - lastPumpMicros_ >= pumpIntervalMicros;
     if (!come) {
       pollfd p{displayFd_, POLLIN, 0};
@@ -305,7 +273,7 @@ class WindowBackend final : public Backend {
 
   int64_t microsToNextPhase() {
     if (!phasesMatter()) return INT64_MAX;
-    const int64_t now = micros(CLOCK_MONOTONIC);
+    const int64_t now = steadyMicros();
     return cursorHalfPeriodMicros - now % cursorHalfPeriodMicros + 500;
   }
 
@@ -316,7 +284,7 @@ class WindowBackend final : public Backend {
       return;
     }
     if (!phasesMatter()) return;
-    const BlinkPhases now = blinkPhasesAt(micros(CLOCK_MONOTONIC));
+    const BlinkPhases now = blinkPhasesAt(steadyMicros());
     const bool blinkChanged = blinks_ && now.textVisible != phases_.textVisible;
     const bool cursorChanged = cursorShows_ && now.cursorVisible != phases_.cursorVisible;
     if (blinkChanged || !cursorChanged) {
@@ -341,7 +309,7 @@ class WindowBackend final : public Backend {
 
   void render() {
     renderWanted_ = false;
-    phases_ = blinkPhasesAt(micros(CLOCK_MONOTONIC));
+    phases_ = blinkPhasesAt(steadyMicros());
     composeFrame(*model_, phases_, frame_);
     composedFrom_ = stateOf(*model_);
     if (texture_ == nullptr || textureWidth_ != frame_.width || textureHeight_ != frame_.height) {

@@ -10,7 +10,7 @@
 // the elements before it: p50, p99, max), the edges more than 100 us late, the shortest
 // mark and space and the longest element as a fraction of their nominal length, the drift
 // of the whole run against its ideal length, the processor share of the keying thread and the
-// spin the precise wait had learnt at the end of the run (terminal_clock.h), and the median
+// spin the precise wait had learnt at the end of the run (precise_clock.h), and the median
 // time from a letter gap's deadline to the next letter's first edge (the key read and the
 // screen change run inside the gap, before its deadline, as the Morse sender serves input,
 // so this is only the step from the gap to the edge);
@@ -51,7 +51,7 @@
 #include "platform/keying_trace.h"
 #include "platform/realtime.h"
 #include "platform/screen.h"
-#include "platform/terminal/terminal_clock.h"
+#include "platform/precise_clock.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/terminal/terminal_clock.h"
+#include "platform/precise_clock.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/terminal/terminal_clock.h"
+#include "platform/precise_clock.h"
 
 namespace {
 

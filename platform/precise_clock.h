@@ -1,7 +1,7 @@
-// Real time for the terminal back end: the system clock in microseconds since 1970, the
-// monotonic clock, and a wait that sleeps most of the way and spins the last stretch, so
-// that a deadline is met within microseconds while an idle wait costs almost no processor
-// time.
+// Real time for the back ends on a real machine (the terminal, the window): the system clock
+// in microseconds since 1970, the monotonic clock, and a wait that sleeps most of the way and
+// spins the last stretch, so that a deadline is met within microseconds while an idle wait
+// costs almost no processor time.
 #pragma once
 
 #include <cstdint>
@@ -46,7 +46,7 @@ class SpinLength {
   void workOut(const Rule& rule);
 };
 
-// The spin the terminal's precise wait uses now (for the benchmark's figures).
+// The spin the precise wait uses now (for the benchmark's figures).
 int64_t currentSpinMicros();
 
 int64_t realtimeMicros();

@@ -61,12 +61,12 @@ void idleSeconds(double seconds);
 // may take of a core (a wake-up costs some 15 us of processor time on a virtual machine).
 // So one call stands for passesPerWakeUp passes of pollingPassMicros: it sleeps to that
 // many milliseconds after the previous call's end and returns how many passes it stood
-// for, which a loop adds to its counters. Keys and the clock are looked at every 10 ms,
+// for, which a loop adds to its counters. Keys and the clock are looked at every 20 ms,
 // finer than the old PC's 55 ms timer tick. A call that comes later than a pass after the
 // previous one's end (the loop did slow work) starts the pace again from now. A loop that
 // paces itself this way is busy, not idle: its key reads add no idle sleep of their own.
 inline constexpr int64_t pollingPassMicros = 1'000;
-inline constexpr int passesPerWakeUp = 10;
+inline constexpr int passesPerWakeUp = 20;
 int pacedPass();
 
 // Waits until the program's clock (clock.h) reaches a deadline, polling on the way. The

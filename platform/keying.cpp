@@ -85,7 +85,10 @@ std::atomic<int64_t> longestKeyDownMicros{defaultLongestKeyDownMicros};
 // A key-down is ended when it lasts this much longer than the longest the program keys: a
 // stalled thread is caught, while a late wake-up of the keying itself never is.
 constexpr int64_t watchdogMarginMicros = 500'000;
-constexpr auto watchdogTick = std::chrono::milliseconds(50);
+// How often the watchdog looks: a key-down too long is ended at most this much past its
+// limit and margin, and the thread wakes up seldom enough to cost nothing while the program
+// waits (five wake-ups a second).
+constexpr auto watchdogTick = std::chrono::milliseconds(200);
 
 int64_t monotonicNowMicros() {
   timespec now{};

@@ -398,11 +398,12 @@ struct PaceCase {
 };
 
 TEST(PollingPace, EveryWakeUpStandsForItsPassesOnTheClock) {
+  const int64_t wakeUp = pc::passesPerWakeUp * pc::pollingPassMicros;  // one call's length
   const PaceCase cases[] = {
-      {"a loop that does nothing", 0, {10'000, 10'000, 10'000}},
-      {"work of half a pass", 500, {9'500, 9'500, 9'500}},
-      {"work of exactly a pass", 1'000, {9'000, 9'000, 9'000}},
-      {"work longer than a pass", 1'500, {10'000, 10'000, 10'000}},
+      {"a loop that does nothing", 0, {wakeUp, wakeUp, wakeUp}},
+      {"work of half a pass", 500, {wakeUp - 500, wakeUp - 500, wakeUp - 500}},
+      {"work of exactly a pass", 1'000, {wakeUp - 1'000, wakeUp - 1'000, wakeUp - 1'000}},
+      {"work longer than a pass", 1'500, {wakeUp, wakeUp, wakeUp}},
   };
   for (const PaceCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -57,6 +57,10 @@ constexpr int blanksFromCol = 1;
 // After a completion: the speed and locator prompts at row 8 go.
 constexpr int settingPromptRow = 8, settingPromptCol = 42, settingPromptBlanks = 23;
 
+// A message field closed without completing: its row from column 2, as the message echo
+// clears it.
+constexpr int messageFieldBlanksCol = 2, messageFieldBlanks = 75;
+
 // A refused locator: its place is blanked and typed again from its first column.
 constexpr int locatorRetryCol = 56, locatorRetryBlanks = 7;
 
@@ -234,6 +238,21 @@ void openInputField(int inputType) {
   g.inputCursorCol = f->firstCol;
   g.inputText.clear();
   g.inputState = 1;
+}
+
+void closeInputField() {
+  if (g.inputState != 1) return;
+  g.inputState = 0;
+  g.inputText.clear();
+  pc::color(settledColour);
+  // A setting's field stands at row 8 beside the speed and report; a message field's prompt
+  // takes row 5, which the message echo clears the same way.
+  if (g.inputRow == settingPromptRow) {
+    blanks(settingPromptRow, settingPromptCol, settingPromptBlanks);
+  } else {
+    blanks(g.inputRow, messageFieldBlanksCol, messageFieldBlanks);
+  }
+  pc::setFunctionKeyTraps(pc::TrapState::on);
 }
 
 void serveInputField() {

@@ -14,6 +14,10 @@ void serveInputField();
 // entry during a transmit period), the function keys on again.
 void finishInput();
 
+// Closes an open field without completing it (F8 in a transmit or receive period): its
+// prompt and what was typed go, the function keys are on again.
+void closeInputField();
+
 // A service point of the keying and the loops: a step of the open field (with the key
 // highlight), else a step of the clock entry while it is open. True when either was served.
 bool serveAtServicePoint();

@@ -27,20 +27,10 @@ constexpr int restartTrap = 15;
 constexpr int tuningTrap = 16;
 constexpr int f8Trap = 8;
 
-// The clock entry of PgUp.
-constexpr int clockPromptRow = 7, clockPromptCol = 42, clockEntryCol = 51;
-constexpr int clockPromptColour = 11;
-constexpr const char* clockPrompt = "set time";
-
 // The background colours the screen may take.
 constexpr int lowestBackground = 0;
 constexpr int highestBackground = 16;
 constexpr int labelColour = 7;
-
-// Rows of the screen after the sked editor, by the stage of the run.
-constexpr int stageRow = 1, stageCol = 2;
-constexpr int messageRow = 3, messageCol = 11;
-constexpr int receiveColour = 2, transmitColour = 12, valueColour = 14;
 
 void openField(int inputType) {
   openInputField(inputType);
@@ -111,11 +101,7 @@ void onF7() {
 void onF8() {
   g.f8Request = 8;
   if (g.inputState != 1 || g.inputType == 11) return;
-  g.inputState = 0;
-  g.inputText.clear();
-  pc::color(labelColour);
-  pc::printAt(g.inputRow, 2, std::string(75, ' '));
-  pc::setFunctionKeyTraps(pc::TrapState::on);
+  closeInputField();
   highlightKey();
 }
 
@@ -160,31 +146,6 @@ void restoreScreenMode() {
   pc::cls();
 }
 
-void showStageAfterSkedEditor() {
-  switch (g.runState) {
-    case -2:
-      showSelectFirstMessage();
-      return;
-    case -1:
-      pc::color(receiveColour);
-      pc::printAt(stageRow, stageCol, "waiting for start");
-      break;
-    case 0:
-      pc::color(receiveColour);
-      pc::printAt(stageRow, stageCol, "RECEIVE PERIOD");
-      break;
-    case 1:
-      pc::color(transmitColour);
-      pc::printAt(stageRow, stageCol, "XMIT PERIOD");
-      break;
-    default:
-      return;
-  }
-  pc::color(valueColour);
-  pc::printAt(messageRow, messageCol, g.currentMessage);
-  pc::color(labelColour);
-}
-
 }  // namespace
 
 void installTransmitTraps() {
@@ -215,9 +176,8 @@ void armRestartKey() { pc::setKeyTrap(restartTrap, pc::TrapState::on); }
 void armTuningKey() { pc::setKeyTrap(tuningTrap, pc::TrapState::on); }
 
 void openClockEntry() {
-  pc::color(clockPromptColour);
-  pc::printAt(clockPromptRow, clockPromptCol, clockPrompt);
-  g.fieldRow = clockPromptRow;
+  showClockPrompt();
+  g.fieldRow = clockEntryRow;
   g.fieldStartCol = clockEntryCol;
   g.cursorCol = clockEntryCol;
   g.timeText.clear();

@@ -167,6 +167,15 @@ constexpr const char* skedHint = "or hit Insert key to get sked from sked editor
 constexpr const char* selectFirstMessage = "SELECT FIRST MESSAGE!!! <F1> ";
 constexpr const char* changeBackground = "or change background colour (arrow up/dwn) NOW!";
 
+// --- After the sked editor: the stage of the run at row 1 column 2 ---
+constexpr const char* stageWaiting = "waiting for start";
+constexpr const char* stageReceive = "RECEIVE PERIOD";
+constexpr const char* stageTransmit = "XMIT PERIOD";
+
+// --- The clock entry's prompt ---
+constexpr PlacedText clockPrompt = {7, 42, "set time"};
+constexpr int clockPromptColour = 11;
+
 // --- Status line, row 1 column 2 ---
 constexpr int statusRow = 1, statusCol = 2;
 constexpr const char* statusTransmit = "XMIT PERIOD      ";
@@ -437,6 +446,34 @@ void repaintMessageLine() {
   blanks(messageRow + 2, promptRowsFrom, promptRowBlanks);
   highlightKey();
   pc::color(labelColour);
+}
+
+void showStageAfterSkedEditor() {
+  const char* stage = nullptr;
+  int colour = receiveColour;
+  switch (g.runState) {
+    case -2:
+      showSelectFirstMessage();
+      return;
+    case -1: stage = stageWaiting; break;
+    case 0: stage = stageReceive; break;
+    case 1:
+      stage = stageTransmit;
+      colour = transmitColour;
+      break;
+    default:
+      return;
+  }
+  pc::color(colour);
+  pc::printAt(statusRow, statusCol, stage);
+  pc::color(valueColour);
+  pc::printAt(messageRow, messageCol, g.currentMessage);
+  pc::color(labelColour);
+}
+
+void showClockPrompt() {
+  pc::color(clockPromptColour);
+  place(clockPrompt);
 }
 
 void showReceivePeriodMessage() {

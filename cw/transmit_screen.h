@@ -36,6 +36,15 @@ void showReceivedLines();
 // What stopped the keying (g.keyingFault), plainly, where no other text of the screen is.
 void showKeyingFault();
 
+// After the sked editor, the stage of the run: the select-first-message lines before the first
+// message, else the stage's text at row 1 and the message at row 3.
+void showStageAfterSkedEditor();
+
+// PgUp's "set time" at row 7, column 42; the entry itself stands at clockEntryRow,
+// clockEntryCol (frame/field_input.h's timeEntry).
+inline constexpr int clockEntryRow = 7, clockEntryCol = 51;
+void showClockPrompt();
+
 // The label of g.inputType in row 20 in the colour its rules give.
 void highlightKey();
 // The labels F1..F7 (and F10) back in colour 7 while no field is open.

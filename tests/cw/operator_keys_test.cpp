@@ -160,6 +160,22 @@ TEST_F(ModeKeys, F8AsksToSwitchAndClosesTheReportFieldButNotTheReceivedText) {
   EXPECT_EQ(g.inputType, 11);
 }
 
+// The speed field switches F8 off, but the waiting and receive loops arm it on every pass:
+// F8 then closes the field and blanks only its prompt, beside the speed and the report.
+TEST_F(ModeKeys, F8ClosingTheSpeedFieldLeavesTheSpeedAndReportStanding) {
+  const std::string speedRow = Scenario::text(8, 2, 40);
+  press(s, pc::keyFunction(9));
+  ASSERT_EQ(g.inputState, 1);
+  EXPECT_SCREEN_TEXT(8, 42, "set speed:", 11, 1);
+  armF8();
+  press(s, pc::keyFunction(8));
+  EXPECT_EQ(g.f8Request, 8);
+  EXPECT_EQ(g.inputState, 0);
+  EXPECT_EQ(Scenario::text(8, 2, 40), speedRow);
+  EXPECT_EQ(Scenario::text(8, 42, 23), std::string(23, ' '));
+  EXPECT_EQ(pc::keyTrapState(1), pc::TrapState::on);
+}
+
 TEST_F(ModeKeys, LOpensTheReceivedTextFieldOnlyWithTheLogOn) {
   g.logSwitch = "OFF";
   const uint64_t version = pc::screenModel().version;

@@ -46,6 +46,8 @@ struct KeyingPort {
 };
 
 std::array<KeyingPort, 2> ports;
+// The slot of COM1 (comNumber 1) or COM2 (any other number) in the per-port tables.
+size_t slotOf(int comNumber) { return comNumber == 1 ? 0 : 1; }
 
 // A trace port's changes of the lines, kept in memory while the program keys and written
 // out between periods (flushKeyingTrace), so that no file write ever holds up an edge.
@@ -218,13 +220,13 @@ int writeRecordedEvents(int fd, TraceBuffer& b, int comNumber, TraceWriteCall wr
   throw DeviceError{deviceFault};
 }
 
-KeyingPort& portOf(int comNumber) { return ports[comNumber == 1 ? 0 : 1]; }
+KeyingPort& portOf(int comNumber) { return ports[slotOf(comNumber)]; }
 
 // The watchdog put this port's key up: from now on it counts as a failed device, with the
 // watchdog's report as what failed. Keying does not go on: a thread that stalled with the
 // key down for that long cannot be trusted to key the rest of the period.
 void takeWatchdogTrip(KeyingPort& p) {
-  KeyDownWatch& w = watches[p.comNumber == 1 ? 0 : 1];
+  KeyDownWatch& w = watches[slotOf(p.comNumber)];
   if (p.failed || !w.tripped.load() || w.reportTaken.exchange(true)) return;
   if (p.kind == KeyingPort::serial) {
     // This thread may have put the lines down again just after the watchdog put them up.
@@ -240,7 +242,7 @@ void takeWatchdogTrip(KeyingPort& p) {
 // Writes out a trace port's recorded events (the program's thread). A signal handler or the
 // watchdog may hold the file a moment: this waits for them, they never wait for it.
 int writeOutTrace(KeyingPort& p) {
-  TraceBuffer& b = traceBuffers[p.comNumber == 1 ? 0 : 1];
+  TraceBuffer& b = traceBuffers[slotOf(p.comNumber)];
   while (!tryToBecomeWriter(b)) sched_yield();
   int err = writeRecordedEvents(p.fd, b, p.comNumber, traceWrite);
   if (err == 0 && b.written.load() == b.recorded.load()) {
@@ -254,7 +256,7 @@ int writeOutTrace(KeyingPort& p) {
 // A change of a trace port's lines goes into its buffer; the file is written only when the
 // buffer is near full and the key has just gone up (or, full to the last slot, at once).
 int recordTraceEvent(KeyingPort& p, uint8_t value) {
-  TraceBuffer& b = traceBuffers[p.comNumber == 1 ? 0 : 1];
+  TraceBuffer& b = traceBuffers[slotOf(p.comNumber)];
   if (b.recorded.load(std::memory_order_relaxed) >= traceCapacity)
     if (int err = writeOutTrace(p)) return err;
   size_t at = b.recorded.load(std::memory_order_relaxed);
@@ -278,7 +280,7 @@ void writeLines(KeyingPort& p, uint8_t value) {
     pendingFault = p.failure;
     throw DeviceError{deviceFault};
   }
-  KeyDownWatch& watch = watches[p.comNumber == 1 ? 0 : 1];
+  KeyDownWatch& watch = watches[slotOf(p.comNumber)];
   if (value != 0 && p.lines == 0) watch.downSinceMicros.store(monotonicNowMicros());
   int err = 0;
   switch (p.kind) {
@@ -385,7 +387,7 @@ void openPort(KeyingPort& p, int comNumber, const std::string& what) {
     p.fd = ::open(what.c_str() + 6, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0644);
     if (p.fd < 0) refusePort(comNumber, what, std::strerror(errno));
     p.kind = KeyingPort::trace;
-    TraceBuffer& b = traceBuffers[comNumber == 1 ? 0 : 1];
+    TraceBuffer& b = traceBuffers[slotOf(comNumber)];
     if (!b.events) b.events.reset(new TraceEvent[traceCapacity]);
     b.recorded.store(0);
     b.written.store(0);
@@ -420,7 +422,7 @@ void closePort(KeyingPort& p) {
   }
   if (p.kind == KeyingPort::trace && !p.failed) writeOutTrace(p);
   if (p.fd >= 0) ::close(p.fd);
-  if (p.comNumber != 0) watches[p.comNumber == 1 ? 0 : 1].downSinceMicros.store(0);
+  if (p.comNumber != 0) watches[slotOf(p.comNumber)].downSinceMicros.store(0);
   p = {};
 }
 
@@ -450,7 +452,7 @@ void putKeyUpFromWatchdog(KeyingPort& p, KeyDownWatch& w, int64_t downMicros, in
 // A trace's key-up from the watchdog: the events recorded so far and the line of the key
 // going up, once the file is free (the program's own flush may hold it a moment).
 bool traceKeyUpFromWatchdog(KeyingPort& p) {
-  TraceBuffer& b = traceBuffers[p.comNumber == 1 ? 0 : 1];
+  TraceBuffer& b = traceBuffers[slotOf(p.comNumber)];
   if (!tryToBecomeWriter(b)) return false;
   writeRecordedEvents(p.fd, b, p.comNumber, realTraceWrite);
   char line[64];
@@ -570,7 +572,7 @@ void dropKeyingLinesFromSignal() {
       // The lines recorded so far go out first, then the key going up. When the program's
       // own flush holds the file (the handler came in the middle of it) the key is up
       // already, as a flush runs between periods, and the flush writes the rest.
-      TraceBuffer& b = traceBuffers[p.comNumber == 1 ? 0 : 1];
+      TraceBuffer& b = traceBuffers[slotOf(p.comNumber)];
       bool writer = tryToBecomeWriter(b);
       if (writer) writeRecordedEvents(p.fd, b, p.comNumber, realTraceWrite);
       if (p.lines != 0) {
@@ -580,7 +582,7 @@ void dropKeyingLinesFromSignal() {
       }
       if (writer) b.writerBusy.store(false, std::memory_order_release);
     }
-    watches[p.comNumber == 1 ? 0 : 1].downSinceMicros.store(0);
+    watches[slotOf(p.comNumber)].downSinceMicros.store(0);
   }
   errno = savedErrno;
 }

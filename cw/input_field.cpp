@@ -263,6 +263,8 @@ void serveInputField() {
   if (g.inputState != 1) return;
   pc::color(promptColour);
   const std::string key = pc::inkey();
+  // The key read is a poll point: a trap that fired there (F8) may have closed the field.
+  if (g.inputState != 1) return;
   showMark();
   if (key.empty()) {
     pc::color(settledColour);

@@ -176,6 +176,20 @@ TEST_F(ModeKeys, F8ClosingTheSpeedFieldLeavesTheSpeedAndReportStanding) {
   EXPECT_EQ(pc::keyTrapState(1), pc::TrapState::on);
 }
 
+// F8 that fires inside the field's own key read closes it there: the field draws no mark
+// after it is closed.
+TEST_F(ModeKeys, F8FiringInsideTheFieldsKeyReadLeavesNoMark) {
+  press(s, pc::keyFunction(9));
+  serveInputField();
+  ASSERT_EQ(Scenario::text(8, 53, 1), "_");
+  armF8();
+  s.machine.key(pc::keyFunction(8));
+  for (int i = 0; i < 20 && g.f8Request == 0; ++i) serveInputField();
+  ASSERT_EQ(g.f8Request, 8);
+  EXPECT_EQ(g.inputState, 0);
+  EXPECT_EQ(Scenario::text(8, 42, 23), std::string(23, ' '));
+}
+
 TEST_F(ModeKeys, LOpensTheReceivedTextFieldOnlyWithTheLogOn) {
   g.logSwitch = "OFF";
   const uint64_t version = pc::screenModel().version;

@@ -140,7 +140,7 @@ void openReceivedTextOnLetterL() {
   if (key == "L" || key == "l") openReceivedTextField();
 }
 
-enum class Repetition { keyed, waitedNothing, f8 };
+}  // namespace
 
 // One pass over the message. The length is fixed at the start; each character is read at
 // its turn, so a message changed meanwhile is keyed from the next character on.
@@ -163,8 +163,6 @@ Repetition keyMessageOnce() {
   }
   return waited ? Repetition::keyed : Repetition::waitedNothing;
 }
-
-}  // namespace
 
 int morseIndexOf(char c) {
   if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');

@@ -36,6 +36,16 @@ enum class MessageEnd {
   f8,          // F8: the period record is written, the receive period follows
 };
 
+// One repetition of g.currentMessage at the message speed, as sendMessage keys it: F8 is
+// looked at before each character, input is served in each letter gap. The channel
+// simulator keys its test signals with it too.
+enum class Repetition {
+  keyed,          // some letter or space was keyed
+  waitedNothing,  // the message holds nothing the table keys
+  f8,             // F8 was pressed before a character: the rest is not keyed
+};
+Repetition keyMessageOnce();
+
 // Keys g.currentMessage again and again at the message speed until the period is over
 // (transmitPeriodOver(), cw/sequencer.h, after every repetition) or F8 is pressed (before
 // every character). "L" read after a repetition opens the received-text field.

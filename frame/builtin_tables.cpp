@@ -1,6 +1,7 @@
 #include "frame/builtin_tables.h"
 
 #include "frame/globals.h"
+#include "frame/morse_patterns.h"
 
 namespace {
 
@@ -22,15 +23,6 @@ const MajorShower majorShowerData[12] = {
     {"Ursids", 268.75, "12 hours", "\xF1" "3 hours", 12, 22, "5-10+", 34.0},
 };
 
-// The Morse patterns in index order: A-Z, 0-9, then . , / ? and the break sign for "-".
-const char* const morsePatternData[41] = {
-    ".-",    "-...",  "-.-.",  "-..",   ".",      "..-.",   "--.",    "....",   "..",
-    ".---",  "-.-",   ".-..",  "--",    "-.",     "---",    ".--.",   "--.-",   ".-.",
-    "...",   "-",     "..-",   "...-",  ".--",    "-..-",   "-.--",   "--..",   "-----",
-    ".----", "..---", "...--", "....-", ".....",  "-....",  "--...",  "---..",  "----.",
-    ".-.-.-", "--..--", "-..-.", "..--..", "-...-"};
-const char morseCharacterData[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,/?-";
-
 }  // namespace
 
 void loadBuiltinTables() {
@@ -38,7 +30,7 @@ void loadBuiltinTables() {
   for (int i = 1; i <= 12; ++i) g.majorShowers[i] = majorShowerData[i - 1];
   g.halfHourTable = {};
   for (int i = 0; i <= 40; ++i) {
-    g.morseTable[i] = morsePatternData[i];
-    g.morseChars[i] = morseCharacterData[i];
+    g.morseTable[i] = morse_data::patterns[i];
+    g.morseChars[i] = morse_data::characters[i];
   }
 }

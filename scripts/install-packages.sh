@@ -3,11 +3,11 @@
 # Usage: scripts/install-packages.sh build|demo|test
 set -euo pipefail
 
-build_packages=(g++ cmake ninja-build pkg-config libncurses-dev zlib1g-dev libsystemd-dev libsdl2-dev)
+build_packages=(g++ cmake ninja-build pkg-config libncurses-dev zlib1g-dev libsystemd-dev libsdl2-dev libhamlib-dev libfftw3-dev)
 demo_packages=("${build_packages[@]}" nano)
 # The window's test: a private X server, keys sent to the window, and the X library the
 # screenshot checker closes the window with.
-test_packages=("${build_packages[@]}" libgtest-dev tmux clang libclang-rt-14-dev xvfb xauth xdotool libx11-dev)
+test_packages=("${build_packages[@]}" libgtest-dev tmux clang libclang-rt-14-dev xvfb xauth xdotool libx11-dev libhamlib-utils)
 
 case "${1:-build}" in
   build) wanted=("${build_packages[@]}") ;;

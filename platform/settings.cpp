@@ -44,8 +44,40 @@ bool hasPrefix(const std::string& s, const char* prefix) { return s.rfind(prefix
 // the keying ports and the printer are for the test machine, which sets them directly; in
 // the file they would silently swallow the keying and the printout.
 bool validPortDevice(const std::string& v) {
-  return v == "none" || (hasPrefix(v, "serial:") && v.size() > 7) ||
+  return v == "none" || v == "audio" || (hasPrefix(v, "serial:") && v.size() > 7) ||
          (hasPrefix(v, "trace:") && v.size() > 6);
+}
+
+// A sound device: the system's default or one named as SDL lists it.
+bool validSoundDevice(const std::string& v, bool noneAllowed) {
+  return v == "default" || (noneAllowed && v == "none") || (hasPrefix(v, "device:") && v.size() > 7);
+}
+
+// serial:DEVICE:dtr|rts, trace:FILE, hamlib:MODEL[:PORT], rigctld:HOST:PORT.
+bool validPushToTalk(const std::string& v) {
+  auto endsWith = [&](const char* tail) {
+    const std::string t(tail);
+    return v.size() > t.size() && v.compare(v.size() - t.size(), t.size(), t) == 0;
+  };
+  if (v == "none") return true;
+  if (hasPrefix(v, "serial:")) return v.size() > 11 && (endsWith(":dtr") || endsWith(":rts"));
+  if (hasPrefix(v, "trace:")) return v.size() > 6;
+  if (hasPrefix(v, "hamlib:")) return v.size() > 7 && v[7] >= '0' && v[7] <= '9';
+  if (hasPrefix(v, "rigctld:")) return v.size() > 8 && v.find(':', 8) != std::string::npos;
+  return false;
+}
+
+// A number from lowest to highest, or the message says so.
+double numberIn(const std::string& value, double lowest, double highest, const std::string& file,
+                int line, const std::string& key, const std::string& what) {
+  double v = 0;
+  auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
+  if (ec != std::errc() || end != value.data() + value.size() || !(v >= lowest && v <= highest)) {
+    std::ostringstream range;
+    range << "must be " << what << " from " << lowest << " to " << highest << ", not \"" << shown(value) << "\"";
+    bad(file, line, key, range.str());
+  }
+  return v;
 }
 
 bool validPrinter(const std::string& v) {
@@ -61,7 +93,7 @@ void apply(PlatformSettings& s, const std::string& key, const std::string& value
     s.display = value;
   } else if (key == "com1" || key == "com2") {
     if (!validPortDevice(value))
-      bad(file, line, key, "must be none, serial:DEVICE or trace:FILE, not \"" + shown(value) + "\"");
+      bad(file, line, key, "must be none, audio, serial:DEVICE or trace:FILE, not \"" + shown(value) + "\"");
     (key == "com1" ? s.com1 : s.com2) = value;
   } else if (key == "editor") {
     if (value.empty()) bad(file, line, key, "names no program");
@@ -89,9 +121,43 @@ void apply(PlatformSettings& s, const std::string& key, const std::string& value
     if (value != "on" && value != "off")
       bad(file, line, key, "must be on or off, not \"" + shown(value) + "\"");
     s.realtime = value == "on";
+  } else if (key == "audio_output") {
+    if (!validSoundDevice(value, true))
+      bad(file, line, key, "must be default, device:NAME or none, not \"" + shown(value) + "\"");
+    s.audioOutput = value;
+  } else if (key == "audio_record") {
+    if (value.empty()) bad(file, line, key, "names no folder (none records nothing)");
+    s.audioRecord = value;
+  } else if (key == "audio_pitch") {
+    s.audioPitchHz = numberIn(value, 300, 3000, file, line, key, "a tone in Hz");
+  } else if (key == "audio_rise") {
+    s.audioRiseMs = numberIn(value, 0, 5, file, line, key, "a ramp in milliseconds");
+  } else if (key == "audio_level") {
+    s.audioLevel = numberIn(value, 0.01, 1, file, line, key, "a share of full scale");
+  } else if (key == "audio_latency") {
+    s.audioLatencyMs = numberIn(value, 10, 500, file, line, key, "a latency in milliseconds");
+  } else if (key == "ptt") {
+    if (!validPushToTalk(value))
+      bad(file, line, key,
+          "must be none, serial:DEVICE:dtr, serial:DEVICE:rts, trace:FILE, hamlib:MODEL, "
+          "hamlib:MODEL:PORT or rigctld:HOST:PORT, not \"" + shown(value) + "\"");
+    s.ptt = value;
+  } else if (key == "capture") {
+    if (!validSoundDevice(value, true))
+      bad(file, line, key, "must be none, default or device:NAME, not \"" + shown(value) + "\"");
+    s.capture = value;
+  } else if (key == "rx_folder") {
+    if (value.empty()) bad(file, line, key, "names no folder");
+    s.rxFolder = value;
+  } else if (key == "rx_file_limit") {
+    s.rxFileLimitMb = numberIn(value, 1, 4000, file, line, key, "a size in MB");
+  } else if (key == "rx_total") {
+    s.rxTotalMb = numberIn(value, 1, 1e7, file, line, key, "a size in MB");
   } else {
     bad(file, line, key, "is not a setting (display, com1, com2, editor, printer, drive_a, "
-                         "count_rate, clock, realtime)");
+                         "count_rate, clock, realtime, audio_output, audio_record, audio_pitch, "
+                         "audio_rise, audio_level, audio_latency, ptt, capture, rx_folder, "
+                         "rx_file_limit, rx_total)");
   }
 }
 

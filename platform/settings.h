@@ -23,6 +23,24 @@ struct PlatformSettings {
   double countRate = 98.0 / 0.006;    // delay counts per second
   std::string clock = "utc";          // utc or local: the zone of the program's clock
   bool realtime = false;              // on: the keying runs with real-time scheduling
+
+  // The audio keying (a port set to "audio"): the tone, where it sounds, and a record of it.
+  std::string audioOutput = "default";  // default, device:NAME (an SDL output device), none
+  std::string audioRecord = "none";     // none, or a folder: one WAV per transmit period
+  double audioPitchHz = 1000;           // 300..3000
+  double audioRiseMs = 0.3;             // the raised-cosine ramp of each edge, 0..5 ms
+  double audioLevel = 0.5;              // of full scale, 0.01..1
+  double audioLatencyMs = 50;           // the fixed output latency, 10..500 ms
+
+  // Push-to-talk: none, serial:DEVICE:dtr, serial:DEVICE:rts, trace:FILE,
+  // hamlib:MODEL (the dummy rig is model 1), hamlib:MODEL:PORT, rigctld:HOST:PORT.
+  std::string ptt = "none";
+
+  // Recording of the receive periods: none, default, device:NAME (an SDL capture device).
+  std::string capture = "none";
+  std::string rxFolder = "rx";    // the recordings' folder, in the station directory
+  double rxFileLimitMb = 64;      // a period's file larger than this is cut at its end
+  double rxTotalMb = 2000;        // the oldest recordings go when the folder holds more
 };
 
 // A bad value, an unknown or repeated key: the message names the file, the line and the

@@ -80,7 +80,8 @@ TEST(PlatformSettings, MessagesShowTheFilesBytesEscapedAndARepeatedKeyIsRefused)
        "velkora.conf:1: clock: must be utc or local, not \"\\x1b[2J\\x1b[41m\""},
       {"a byte-order mark", "\xEF\xBB\xBF" "clock = utc\n",
        "velkora.conf:1: \\xef\\xbb\\xbf" "clock: is not a setting (display, com1, com2, editor, "
-       "printer, drive_a, count_rate, clock, realtime)"},
+       "printer, drive_a, count_rate, clock, realtime, audio_output, audio_record, audio_pitch, "
+       "audio_rise, audio_level, audio_latency, ptt, capture, rx_folder, rx_file_limit, rx_total)"},
       {"invalid UTF-8", "display = caf\xE9\n",
        "velkora.conf:1: display: must be auto, terminal or window, not \"caf\\xe9\""},
       {"good UTF-8 stays", "display = caf\xC3\xA9\n",
@@ -89,7 +90,8 @@ TEST(PlatformSettings, MessagesShowTheFilesBytesEscapedAndARepeatedKeyIsRefused)
        "velkora.conf:1: display: must be auto, terminal or window, not \"\\xc2\\x9b" "31m\""},
       {"a bell and a direction override in a key", "col\aour\xE2\x80\xAE = 1\n",
        "velkora.conf:1: col\\x07our\\xe2\\x80\\xae: is not a setting (display, com1, com2, editor, "
-       "printer, drive_a, count_rate, clock, realtime)"},
+       "printer, drive_a, count_rate, clock, realtime, audio_output, audio_record, audio_pitch, "
+       "audio_rise, audio_level, audio_latency, ptt, capture, rx_folder, rx_file_limit, rx_total)"},
       {"a repeated key", "clock = utc\n# the zone\nclock = local\n",
        "velkora.conf:3: clock: is set twice (first on line 1)"},
       {"a repeated key with the same value", "editor = vi\neditor = vi\n",

@@ -43,13 +43,13 @@ TEST(PlatformSettings, BadValuesNameTheFileLineAndKey) {
     const char* expected;
   } cases[] = {
       {"display = vga\n", "velkora.conf:1: display: must be auto, terminal or window"},
-      {"\ncom1 = /dev/ttyS0\n", "velkora.conf:2: com1: must be none, serial:DEVICE"},
+      {"\ncom1 = /dev/ttyS0\n", "velkora.conf:2: com1: must be none, audio, serial:DEVICE"},
       {"count_rate = fast\n", "velkora.conf:1: count_rate: must be a number"},
       {"count_rate = 0\n", "velkora.conf:1: count_rate: must be a number"},
       {"colour = blue\n", "velkora.conf:1: colour: is not a setting"},
       {"editor\n", "velkora.conf:1: editor: expected key = value"},
       {"printer = lp\n", "velkora.conf:1: printer: must be command:PROGRAM"},
-      {"com2 = memory\n", "velkora.conf:1: com2: must be none, serial:DEVICE"},
+      {"com2 = memory\n", "velkora.conf:1: com2: must be none, audio, serial:DEVICE"},
       {"printer = memory\n", "velkora.conf:1: printer: must be command:PROGRAM"},
   };
   for (const Case& c : cases) {

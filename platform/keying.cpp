@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <ctime>
 #include <memory>
 #include <mutex>
@@ -23,7 +24,9 @@
 #include "platform/clock.h"
 #include "platform/control.h"
 #include "platform/escaped_text.h"
+#include "platform/audio_keying.h"
 #include "platform/keying_trace.h"
+#include "platform/push_to_talk.h"
 #include "platform/realtime.h"
 #include "platform/signals.h"
 
@@ -551,7 +554,25 @@ void dropKeyingLines() noexcept {
   }
 }
 
-KeyedStretch::KeyedStretch() { keepRealtimeScheduling(); }
+namespace {
+int keyedStretchDepth = 0;
+}  // namespace
+
+KeyedStretch::KeyedStretch() {
+  keepRealtimeScheduling();
+  if (keyedStretchDepth++ == 0) {
+    audioStretchBegins();
+    pushToTalkStretchBegins();
+  }
+}
+
+KeyedStretch::~KeyedStretch() {
+  dropKeyingLines();
+  if (--keyedStretchDepth != 0) return;
+  const bool unwinding = std::uncaught_exceptions() > 0;
+  pushToTalkStretchEnds(unwinding);
+  audioStretchEnds(unwinding);
+}
 
 std::string takeKeyingFaultText() {
   for (KeyingPort& p : ports) takeWatchdogTrip(p);

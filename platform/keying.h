@@ -46,10 +46,17 @@ void dropKeyingLines() noexcept;
 // A keyed stretch: the lines drop whenever it is left, by its end or by an exception (a key
 // trap that leaves the mode, a device error, the end of the program). Starting one also
 // regains real-time scheduling should the system have taken it back (realtime.h).
+//
+// Stretches nest (a transmit period holds the opening pulse, the identification and the
+// message, each a stretch of its own). The outermost one is the span the transmitter is
+// on the air: push-to-talk goes on at its start and off at its end (push_to_talk.h), and
+// the audio keying starts its stream and its record there (audio_keying.h). Left by its
+// end, push-to-talk waits for the audio keyed so far to have sounded; left by an
+// exception, it goes off at once.
 class KeyedStretch {
  public:
   KeyedStretch();
-  ~KeyedStretch() { dropKeyingLines(); }
+  ~KeyedStretch();
   KeyedStretch(const KeyedStretch&) = delete;
   KeyedStretch& operator=(const KeyedStretch&) = delete;
 };

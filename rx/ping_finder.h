@@ -32,6 +32,13 @@ struct Ping {
   PingKind kind = PingKind::underdense;
   std::string text;          // decoded letters, spaces between words
   std::vector<bool> unsure;  // per character of text: the decoder is not sure of it
+  // The key-down stretches the decoder read, from the start of the sound: what the ping
+  // player re-keys as a clean tone.
+  struct Mark {
+    double startSeconds = 0;
+    double lengthSeconds = 0;
+  };
+  std::vector<Mark> marks;
   // The ping's envelope (amplitude over the noise, 1 = the noise floor's level) from
   // startSeconds, one value per envelopeStepSeconds: for the picture of the ping.
   std::vector<float> envelope;

@@ -1,0 +1,101 @@
+// The pings program's sound devices through SDL2: playback on the default output device,
+// capture from a named or the default capture device. SDL converts between the sound's
+// own rate and the device's.
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "pings/sound_devices.h"
+
+namespace pings {
+namespace {
+
+constexpr int captureRate = 16000;
+constexpr Uint16 deviceBufferSamples = 1024;
+
+std::string sdlProblem(const std::string& what) { return what + ": " + SDL_GetError(); }
+
+bool startSdlAudio(std::string& problem) {
+  if (SDL_WasInit(SDL_INIT_AUDIO) || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) return true;
+  problem = sdlProblem("no sound");
+  return false;
+}
+
+SDL_AudioSpec monoFloatSpec(int rate) {
+  SDL_AudioSpec want{};
+  want.freq = rate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 1;
+  want.samples = deviceBufferSamples;
+  want.callback = nullptr;  // queued: the device takes what the program queues
+  return want;
+}
+
+class SdlOutput : public SoundOutput {
+ public:
+  ~SdlOutput() override { close(); }
+
+  std::string play(const pc::Sound& sound) override {
+    if (device_ == 0 || rate_ != sound.sampleRate) {
+      close();
+      SDL_AudioSpec want = monoFloatSpec(sound.sampleRate), have{};
+      device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+      if (device_ == 0) return sdlProblem("no sound output");
+      rate_ = sound.sampleRate;
+    }
+    SDL_ClearQueuedAudio(device_);
+    if (SDL_QueueAudio(device_, sound.samples.data(), Uint32(sound.samples.size() * sizeof(float))) != 0)
+      return sdlProblem("the sound output refused the sound");
+    SDL_PauseAudioDevice(device_, 0);
+    return "";
+  }
+
+  void stop() override {
+    if (device_ != 0) SDL_ClearQueuedAudio(device_);
+  }
+
+ private:
+  void close() {
+    if (device_ != 0) SDL_CloseAudioDevice(device_);
+    device_ = 0;
+  }
+  SDL_AudioDeviceID device_ = 0;
+  int rate_ = 0;
+};
+
+class SdlCapture : public SoundInput {
+ public:
+  explicit SdlCapture(SDL_AudioDeviceID device) : device_(device) {}
+  ~SdlCapture() override { SDL_CloseAudioDevice(device_); }
+  int sampleRate() const override { return captureRate; }
+  void takeArrived(std::vector<float>& into) override {
+    float block[4096];
+    while (Uint32 got = SDL_DequeueAudio(device_, block, sizeof block))
+      into.insert(into.end(), block, block + got / sizeof(float));
+  }
+
+ private:
+  SDL_AudioDeviceID device_;
+};
+
+}  // namespace
+
+std::unique_ptr<SoundOutput> openDefaultSoundOutput(std::string& problem) {
+  if (!startSdlAudio(problem)) return nullptr;
+  return std::make_unique<SdlOutput>();
+}
+
+std::unique_ptr<SoundInput> openCaptureDevice(const std::string& spec, std::string& problem) {
+  if (!startSdlAudio(problem)) return nullptr;
+  std::string name = spec.rfind("device:", 0) == 0 ? spec.substr(7) : std::string();
+  SDL_AudioSpec want = monoFloatSpec(captureRate), have{};
+  SDL_AudioDeviceID device = SDL_OpenAudioDevice(name.empty() ? nullptr : name.c_str(), 1, &want, &have, 0);
+  if (device == 0) {
+    problem = sdlProblem("capture device " + spec);
+    return nullptr;
+  }
+  SDL_PauseAudioDevice(device, 0);
+  return std::make_unique<SdlCapture>(device);
+}
+
+}  // namespace pings

@@ -12,6 +12,7 @@
 #include "cw/morse.h"
 #include "cw/operator_keys.h"
 #include "cw/period_rules.h"
+#include "cw/receive_recording.h"
 #include "cw/transmit_screen.h"
 #include "frame/field_input.h"
 #include "frame/globals.h"
@@ -163,6 +164,7 @@ bool takeF8Request() {
 
 // The first receive period of a contact the other station starts, entered from waiting.
 Stage firstReceivePeriodFromWaiting() {
+  receivePeriodStarts(RecordFrom::now);
   g.periodNumber = 1;
   drawTransmitScreen();
   g.runState = 0;
@@ -191,6 +193,7 @@ Stage waitForStart() {
       case PeriodStep::receiveLoop:
         return firstReceivePeriodFromWaiting();
       case PeriodStep::receiveAfterSkedPause:
+        receivePeriodStarts(RecordFrom::thisSecond);  // the sked second, before the pause
         pc::delayCounts(skedReceivePauseCounts * g.calScale);
         g.runState = 0;
         showStatusLine();
@@ -266,6 +269,9 @@ Stage runTransmitPeriod(bool newTimer) {
 // contact entered from waiting has no start: neither its boundary nor the stop time is
 // tested there.)
 Stage startReceivePeriod() {
+  // A period that ended by the clock gave way at the boundary before its end window.
+  receivePeriodStarts(g.periodEnded != 0 && !g.manualMode ? RecordFrom::lastBoundary
+                                                          : RecordFrom::now);
   g.runState = 0;
   showPathAndShower();
   drawTransmitScreen();
@@ -276,6 +282,7 @@ Stage startReceivePeriod() {
   bool stopCome = !boundary && stopTimeReached(g.qrtTime, pc::timeText());
   switch (receiveStartStep(g.manualMode != 0, g.periodCode, g.minuteDigitSeconds, stopCome)) {
     case PeriodStep::transmitNewTimer:
+      receivePeriodEnds(RecordTo::lastBoundary);
       return Stage::transmitNewTimer;
     case PeriodStep::endProgram:
       abortProgram();  // ends the program as Esc does
@@ -298,8 +305,10 @@ Stage runReceiveLoop() {
     g.minuteDigitSeconds = int16_t(minuteDigitSeconds());
     switch (receivePassStep(f8, g.manualMode != 0, g.periodCode, g.minuteDigitSeconds)) {
       case PeriodStep::transmitNewTimer:
+        receivePeriodEnds(RecordTo::lastBoundary);
         return Stage::transmitNewTimer;
       case PeriodStep::transmitKeepTimer:
+        receivePeriodEnds(RecordTo::now);
         // The period count of the period that starts now stays where it was.
         if (thisStationStarts()) --g.periodNumber;
         return Stage::transmitKeepTimer;
@@ -312,6 +321,7 @@ Stage runReceiveLoop() {
 }  // namespace
 
 void transmitMode() {
+  ReceiveRecordingScope recording;  // Esc, Ctrl+R or the stop time end an open period
   enterTransmitMode();
   askStartQuestion();
   Stage stage = Stage::waiting;
@@ -345,5 +355,6 @@ bool transmitPeriodOver() {
 
 int servePollingPass() {
   serveAtServicePoint();
+  serveReceiveRecording();
   return pc::pacedPass();
 }

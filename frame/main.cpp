@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cw/receive_recording.h"
 #include "frame/command_line.h"
 #include "frame/globals.h"
 #include "frame/mode_entries.h"
@@ -21,6 +22,9 @@
 #include "platform/realtime.h"
 #include "platform/settings.h"
 #include "platform/signals.h"
+#ifdef VELKORA_HAVE_SDL_CAPTURE
+#include "platform/sdl_audio/sdl_capture.h"
+#endif
 
 namespace {
 
@@ -92,6 +96,13 @@ int main(int argc, char** argv) {
   pc::setCountRate(settings.countRate);
   if (std::string refused = pc::enterRealtimeScheduling(settings.realtime); !refused.empty())
     sayBeforeTheDisplayStarts(refused);
+#ifdef VELKORA_HAVE_SDL_CAPTURE
+  pc::registerCaptureOpener(pc::openSdlCapture);
+#endif
+  // The capture runs from here on; a device that cannot start is one line, and the
+  // program goes on without recordings.
+  if (std::string problem = openReceiveRecording(settings); !problem.empty())
+    sayBeforeTheDisplayStarts(problem);
   int code = 0;
   std::string failure;
   {
@@ -127,6 +138,8 @@ int main(int argc, char** argv) {
     pc::closeKeyingPorts();
     pc::useBackend(nullptr);
   }
+  for (const std::string& line : closeReceiveRecording())
+    std::fprintf(stderr, "velkora: %s\n", line.c_str());
   if (!failure.empty()) std::fprintf(stderr, "velkora: %s\n", failure.c_str());
   return code;
 }

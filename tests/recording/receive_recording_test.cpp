@@ -1,0 +1,326 @@
+// The recordings of the receive periods on the virtual clock: a scripted capture whose
+// sample number k has the value k mod a prime, so that a recording's first sample tells
+// where on the monotonic clock it starts, and its length where it ends, to the sample.
+#include "cw/receive_recording.h"
+
+#include <gtest/gtest.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "contact_fixture.h"
+#include "platform/wav_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using contact::ContactScenario;
+
+constexpr int64_t rate = pc::captureSampleRate;
+constexpr int64_t valueCycle = 32749;  // a prime: no whole number of seconds is a multiple
+
+int16_t timeCode(int64_t sampleNumber) { return int16_t(sampleNumber % valueCycle); }
+
+int64_t ceilDiv(int64_t a, int64_t b) { return a / b + (a % b > 0); }
+
+// Wall-clock microseconds of "hh:mm:ss" on 03-15-1997, the contact fixture's day.
+int64_t wallMicros(const std::string& hhmmss) {
+  struct tm t{};
+  t.tm_year = 97;
+  t.tm_mon = 2;
+  t.tm_mday = 15;
+  return (int64_t(timegm(&t)) + int64_t(contact::secondsOfDay(hhmmss))) * 1'000'000;
+}
+
+struct Recording {
+  std::vector<int16_t> samples;
+  std::string problem;
+};
+
+// The 16-bit samples of a recording, read back as written.
+Recording readRecording(const std::string& path) {
+  pc::WavReadResult r = pc::readWavFile(path);
+  Recording out{{}, r.problem};
+  if (r.sound.sampleRate != rate) out.problem += " rate " + std::to_string(r.sound.sampleRate);
+  for (float s : r.sound.samples) out.samples.push_back(int16_t(std::lround(s * 32768.0f)));
+  return out;
+}
+
+std::vector<std::string> folderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string out;
+  for (const auto& n : names) out += n + " ";
+  return out;
+}
+
+// A contact with the scripted capture recording from the start.
+class RecordedContact {
+ public:
+  explicit RecordedContact(RecordingSettings settings = {},
+                           std::function<void(pc::ScriptedCapture&)> shape = {}) {
+    auto device = std::make_unique<pc::ScriptedCapture>(timeCode);
+    if (shape) shape(*device);
+    openProblem = openReceiveRecording(std::move(device), settings);
+  }
+  ~RecordedContact() {
+    closeReceiveRecording();
+    setRecordingWriter({});
+  }
+
+  ContactScenario c;
+  std::string openProblem;
+  std::vector<std::string> closeLines;
+
+  int run() {
+    int code = c.run();
+    closeLines = closeReceiveRecording();
+    // No wall-clock steps here: the two clocks keep one distance.
+    monotonicLessWall_ = c.s.machine.monotonicMicros() - c.s.machine.nowMicros();
+    return code;
+  }
+  // The sample number that sounds first at or after the clock shows `hhmmss`.
+  int64_t sampleAt(const std::string& hhmmss) const {
+    return ceilDiv((wallMicros(hhmmss) + monotonicLessWall_) * rate, 1'000'000);
+  }
+  int64_t sampleAtVirtualSeconds(double seconds) const {
+    int64_t mono = c.s.machine.startMicros() + int64_t(seconds * 1e6) + monotonicLessWall_;
+    return ceilDiv(mono * rate, 1'000'000);
+  }
+  std::string rx(const std::string& name) const { return "rx/" + name; }
+
+ private:
+  int64_t monotonicLessWall_ = 0;
+};
+
+// Every sample of the recording follows the one before on the scripted capture: nothing
+// lost, nothing twice. "" or where it breaks.
+std::string firstBreak(const std::vector<int16_t>& samples) {
+  for (size_t i = 1; i < samples.size(); ++i)
+    if (samples[i] != (samples[i - 1] + 1) % valueCycle)
+      return "sample " + std::to_string(i) + " is " + std::to_string(samples[i]) + " after " +
+             std::to_string(samples[i - 1]);
+  return "";
+}
+
+void expectWholePeriod(const RecordedContact& r, const std::string& name, int64_t firstSample,
+                       int64_t endSample) {
+  SCOPED_TRACE(name);
+  Recording rec = readRecording(r.rx(name));
+  ASSERT_EQ(rec.problem, "");
+  ASSERT_FALSE(rec.samples.empty());
+  EXPECT_EQ(rec.samples.front(), timeCode(firstSample)) << "the first sample is off by "
+                                                        << rec.samples.front() - timeCode(firstSample);
+  EXPECT_EQ(int64_t(rec.samples.size()), endSample - firstSample);
+  EXPECT_EQ(firstBreak(rec.samples), "");
+}
+
+TEST(ReceiveRecording, EachReceivePeriodIsRecordedFromBoundaryToBoundaryAndToTheEsc) {
+  // Sample-exact whether the capture's blocks arrive at once or a tenth of a second late.
+  for (int64_t latency : {int64_t(0), int64_t(100'000)}) {
+    SCOPED_TRACE("latency " + std::to_string(latency));
+    RecordedContact r({}, [&](pc::ScriptedCapture& d) { d.latencyMicros = latency; });
+    ASSERT_EQ(r.openProblem, "");
+    r.c.openTransmitMode(ContactScenario::withTimes("120000"));
+    r.c.answerStart('y');
+    r.c.selectCq();
+    r.c.escAtClock("12:09:00");
+    ASSERT_EQ(r.run(), 0) << r.c.s.scriptEndReason;
+    EXPECT_EQ(r.closeLines, std::vector<std::string>{});
+
+    // This station transmits from :00:00 and :05:00; the receive periods start at the
+    // boundaries :02:30 and :07:30 (the last letter went out a few seconds later).
+    EXPECT_EQ(joined(folderNames("rx")), "19970315_120230.wav 19970315_120730.wav ");
+    expectWholePeriod(r, "19970315_120230.wav", r.sampleAt("12:02:30"), r.sampleAt("12:05:00"));
+    if (latency == 0) {
+      // Esc ends the last one where the trap took it, within a pass of the loop.
+      Recording last = readRecording(r.rx("19970315_120730.wav"));
+      ASSERT_FALSE(last.samples.empty());
+      EXPECT_EQ(last.samples.front(), timeCode(r.sampleAt("12:07:30")));
+      EXPECT_EQ(firstBreak(last.samples), "");
+      EXPECT_GE(int64_t(last.samples.size()), 90 * rate);
+      EXPECT_LE(int64_t(last.samples.size()), 90 * rate + rate / 10);
+    }
+  }
+}
+
+TEST(ReceiveRecording, TheFirstReceivePeriodOfAContactTheOtherStationStarts) {
+  RecordedContact r;
+  r.c.openTransmitMode(ContactScenario::withTimes("120000"));
+  r.c.answerStart('n');
+  r.c.selectCq();
+  r.c.escAtClock("12:04:00");
+  ASSERT_EQ(r.run(), 0) << r.c.s.scriptEndReason;
+  // From the sked second itself, not from the end of the pause after it.
+  expectWholePeriod(r, "19970315_120000.wav", r.sampleAt("12:00:00"), r.sampleAt("12:02:30"));
+  EXPECT_EQ(joined(folderNames("rx")), "19970315_120000.wav ");
+}
+
+TEST(ReceiveRecording, F8PeriodsRunFromTheKeyToTheKey) {
+  // Manual mode: no boundary switches; the receive period from waiting starts at F8 and
+  // ends at the next F8 into the transmit period.
+  RecordedContact r;
+  r.c.openTransmitMode(ContactScenario::withTimes("", "", true));
+  r.c.answerStart('n');
+  r.c.selectCq();
+  r.c.keyAtClock("12:00:20", pc::keyFunction(8));
+  r.c.keyAtClock("12:01:10", pc::keyFunction(8));
+  r.c.escAtClock("12:01:30");
+  ASSERT_EQ(r.run(), 0) << r.c.s.scriptEndReason;
+  ASSERT_EQ(joined(folderNames("rx")), "19970315_120020.wav ");
+  Recording rec = readRecording(r.rx("19970315_120020.wav"));
+  ASSERT_FALSE(rec.samples.empty());
+  // Within a pass (20 ms) of each key.
+  int64_t first = r.sampleAt("12:00:20");
+  int64_t offBy = (rec.samples.front() - timeCode(first) + valueCycle) % valueCycle;
+  EXPECT_LE(offBy, rate / 25);
+  EXPECT_NEAR(double(rec.samples.size()), 50.0 * rate, rate / 25.0);
+  EXPECT_EQ(firstBreak(rec.samples), "");
+}
+
+TEST(ReceiveRecording, ACaptureDeviceThatCannotStartIsOneLineAndTheContactGoesOn) {
+  RecordedContact r({}, [](pc::ScriptedCapture& d) { d.failAtStart = true; });
+  EXPECT_NE(r.openProblem.find("cannot record: the scripted capture cannot start"),
+            std::string::npos)
+      << r.openProblem;
+  EXPECT_EQ(r.openProblem.find('\n'), std::string::npos);
+  EXPECT_FALSE(receiveRecordingOpen());
+  r.c.openTransmitMode(ContactScenario::withTimes("120000"));
+  r.c.answerStart('y');
+  r.c.selectCq();
+  r.c.escAtClock("12:06:00");
+  ASSERT_EQ(r.run(), 0) << r.c.s.scriptEndReason;
+  EXPECT_EQ(r.c.stretches().size(), 2u);
+  EXPECT_FALSE(fs::exists("rx"));
+}
+
+TEST(ReceiveRecording, ADeviceThatFailsDuringAPeriodLeavesItsRecordingToTheFailureAndNoMore) {
+  RecordedContact r;
+  // The failure time on the monotonic clock is known only once the clocks are: take it
+  // from the machine as the contact starts (its clock is set by the fixture).
+  int64_t failWall = wallMicros("12:04:00");
+  int64_t monoLessWall = r.c.s.machine.monotonicMicros() - r.c.s.machine.nowMicros();
+  closeReceiveRecording();
+  auto device = std::make_unique<pc::ScriptedCapture>(timeCode);
+  device->failAtMonotonicMicros = failWall + monoLessWall;
+  ASSERT_EQ(openReceiveRecording(std::move(device), {}), "");
+
+  r.c.openTransmitMode(ContactScenario::withTimes("120000"));
+  r.c.answerStart('y');
+  r.c.selectCq();
+  r.c.escAtClock("12:09:00");
+  ASSERT_EQ(r.run(), 0) << r.c.s.scriptEndReason;
+  EXPECT_EQ(r.c.stretches().size(), 2u) << "the contact goes on";
+  EXPECT_EQ(joined(folderNames("rx")), "19970315_120230.wav ");
+  // What came before the failure, whole blocks of 40 ms.
+  Recording rec = readRecording(r.rx("19970315_120230.wav"));
+  ASSERT_FALSE(rec.samples.empty());
+  EXPECT_EQ(rec.samples.front(), timeCode(r.sampleAt("12:02:30")));
+  EXPECT_NEAR(double(rec.samples.size()), 90.0 * rate, double(pc::CaptureBlock::maxSamples));
+  EXPECT_LE(int64_t(rec.samples.size()), r.sampleAt("12:04:00") - r.sampleAt("12:02:30"));
+  ASSERT_EQ(r.closeLines.size(), 1u);
+  EXPECT_NE(r.closeLines[0].find("the capture device failed at 12:04:00"), std::string::npos)
+      << r.closeLines[0];
+}
+
+// A disk of `capacity` bytes for the recordings: a write that does not fit fails as a full
+// disk does, through the whole-file writer's own outcome.
+RecordingWriter smallDisk(uint64_t capacity) {
+  return [capacity](const std::string& path, std::string_view bytes) {
+    uint64_t used = 0;
+    for (const auto& e : fs::directory_iterator(fs::path(path).parent_path()))
+      if (e.is_regular_file()) used += e.file_size();
+    if (used + bytes.size() > capacity) {
+      pc::WholeFileResult full;
+      full.outcome = pc::WholeFileOutcome::failed;
+      full.err = ENOSPC;
+      full.problem = path + ": No space left on device";
+      return full;
+    }
+    return pc::writeWholeFile(path, bytes, pc::IfExists::keep);
+  };
+}
+
+TEST(ReceiveRecording, AFullDiskDropsThatPeriodsFileWholeAndTouchesNothingElse) {
+  RecordedContact r;
+  fs::create_directories("rx");
+  const std::string older = "older recording";
+  std::ofstream("rx/19970314_230000.wav") << older;
+  std::ofstream("rx/notes.txt") << "the operator's";
+  // Room for one 150-second period (3.6 MB) beside the files there, not for two.
+  setRecordingWriter(smallDisk(5'000'000));
+  r.c.openTransmitMode(ContactScenario::withTimes("120000"));
+  r.c.answerStart('n');
+  r.c.selectCq();
+  r.c.escAtClock("12:06:00");
+  ASSERT_EQ(r.run(), 0) << r.c.s.scriptEndReason;
+  // 12:00:00 fitted; 12:05:00 did not, and left no part and no temporary file behind.
+  EXPECT_EQ(joined(folderNames("rx")), "19970314_230000.wav 19970315_120000.wav notes.txt ");
+  std::ifstream in("rx/19970314_230000.wav");
+  std::string kept((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(kept, older);
+  expectWholePeriod(r, "19970315_120000.wav", r.sampleAt("12:00:00"), r.sampleAt("12:02:30"));
+  ASSERT_EQ(r.closeLines.size(), 1u);
+  EXPECT_NE(r.closeLines[0].find("1 receive period was not recorded"), std::string::npos)
+      << r.closeLines[0];
+  EXPECT_NE(r.closeLines[0].find("No space left on device"), std::string::npos);
+}
+
+TEST(ReceiveRecording, APeriodIsCutAtTheSizeLimitAndTheOldestOfOurOwnGoPastTheTotal) {
+  RecordingSettings settings;
+  settings.fileLimitBytes = 44 + 2 * 20 * rate;  // 20 seconds
+  // Two 20-second recordings (480 kB each) fit, not three.
+  settings.totalBytes = 1'000'000;
+  RecordedContact r(settings);
+  fs::create_directories("rx/19970313_000000.wav");  // a folder of that name: not ours
+  std::ofstream("rx/19970314_000000.wav") << std::string(300'000, 'a');  // ours, oldest
+  std::ofstream("rx/19970314_000001.wav.bak") << std::string(300'000, 'b');
+  std::ofstream("rx/other.wav") << std::string(300'000, 'c');
+  fs::create_symlink("other.wav", "rx/19970312_000000.wav");  // a link: not ours
+  r.c.openTransmitMode(ContactScenario::withTimes("120000"));
+  r.c.answerStart('y');
+  r.c.selectCq();
+  r.c.escAtClock("12:09:00");
+  ASSERT_EQ(r.run(), 0) << r.c.s.scriptEndReason;
+  EXPECT_EQ(joined(folderNames("rx")),
+            "19970312_000000.wav 19970313_000000.wav 19970314_000001.wav.bak "
+            "19970315_120230.wav 19970315_120730.wav other.wav ");
+  for (const char* name : {"19970315_120230.wav", "19970315_120730.wav"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(fs::file_size(r.rx(name)), settings.fileLimitBytes);
+  }
+  expectWholePeriod(r, "19970315_120230.wav", r.sampleAt("12:02:30"),
+                    r.sampleAt("12:02:30") + 20 * rate);
+}
+
+TEST(ReceiveRecording, FileNamesAreTheUtcStartAndOnlyThoseNamesAreOurs) {
+  struct Case {
+    std::string name;
+    bool ours;
+  };
+  const std::vector<Case> cases = {
+      {"20261230_104500.wav", true},  {"19970315_000000.wav", true},
+      {"20261230_104500.WAV", false}, {"20261230_104500.wav.tmp", false},
+      {"2026123_104500.wav", false},  {"20261230-104500.wav", false},
+      {"2026123x_104500.wav", false}, {".20261230_104500.wav", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(isRecordingFileName(c.name), c.ours) << c.name;
+  EXPECT_EQ(recordingFileName(int64_t(1798627500) * 1'000'000), "20261230_104500.wav");
+  EXPECT_EQ(recordingFileName(int64_t(1798627500) * 1'000'000 + 999'999), "20261230_104500.wav");
+  EXPECT_EQ(recordingFileName(wallMicros("23:59:59")), "19970315_235959.wav");
+}
+
+}  // namespace

@@ -45,8 +45,12 @@ void PingPlayer::playChosen(PingsState& state) {
 }
 
 void PingPlayer::stop(PingsState& state) {
-  if (output_) output_->stop();
+  silence();
   state.say("stopped");
+}
+
+void PingPlayer::silence() {
+  if (output_) output_->stop();
 }
 
 }  // namespace pings

@@ -20,6 +20,8 @@ class PingPlayer {
   // and plays it; says what it plays, or why it cannot, in the status line.
   void playChosen(PingsState& state);
   void stop(PingsState& state);
+  // Stops what plays without a word (the program is leaving).
+  void silence();
 
  private:
   Opener opener_;

@@ -35,7 +35,7 @@ bool handlePingsKey(PingsState& state, PingPlayer& player, const std::string& ke
   }
   switch (key[0]) {
     case 'q': case 'Q': case 27:
-      player.stop(state);
+      player.silence();
       return false;
     case '\r': case ' ': case 'p': case 'P':
       player.playChosen(state);

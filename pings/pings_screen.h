@@ -23,9 +23,9 @@ inline constexpr int sourceFg = white, sourceBg = black;
 
 inline constexpr int headerRow = 2;
 inline constexpr const char* headerText =
-    " time (UTC)   length   dB   lpm  tone  text";
+    " time (UTC)  length   dB   lpm  tone  text";
 inline constexpr const char* headerTextOffsets =
-    " time (file)  length   dB   lpm  tone  text";
+    " time (file) length   dB   lpm  tone  text";
 inline constexpr int headerFg = brightWhite, headerBg = blue;
 
 inline constexpr int firstListRow = 3;

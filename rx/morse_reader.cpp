@@ -1,0 +1,242 @@
+#include "rx/morse_reader.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "frame/morse_patterns.h"
+
+namespace rx {
+namespace {
+
+// The tone counts as present where the baseband's mean over the window stands this far
+// over what noise alone gives (its power, a chi-square of two degrees: e^-12 by chance).
+constexpr double presenceOverNoise = 12;
+constexpr double presenceWindowUnits = 8;   // each side
+constexpr double presenceWindowSeconds = 0.006;
+constexpr double glitchUnits = 0.45;
+
+// The element lengths in units: a dot 1, a dash 3; gaps of 1 between elements, 2.5 to 2.7
+// between letters and 3 more between words.
+constexpr double dashFrom = 2.0;
+constexpr double letterGapFrom = 1.8;
+constexpr double wordGapFrom = 4.1;
+
+struct Block {
+  int centre = 0;
+  bool present = false;
+  float level = 0;
+};
+
+// Through the filter matched to a dot, a dot is a triangle and a dash a trapezoid: the
+// samples over half their height average this share of the tone's amplitude (dots and
+// dashes mixed as in text).
+constexpr float meanOverHalfShare = 0.875f;
+
+// The key-down level in a window: the mean of the samples over the decision level, made
+// the tone's amplitude by the share above; the decision level is half of it. A few rounds
+// from half the window's peak. Noise moves a mean much less than a peak.
+float keyDownLevel(const std::vector<float>& y, int lo, int hi) {
+  float peak = 0;
+  for (int i = lo; i <= hi; ++i) peak = std::max(peak, y[static_cast<size_t>(i)]);
+  float level = peak;
+  for (int round = 0; round < 4; ++round) {
+    double sum = 0;
+    int count = 0;
+    for (int i = lo; i <= hi; ++i) {
+      if (y[static_cast<size_t>(i)] > level / 2) {
+        sum += y[static_cast<size_t>(i)];
+        ++count;
+      }
+    }
+    if (count == 0) break;
+    level = static_cast<float>(sum / count) / meanOverHalfShare;
+  }
+  return level;
+}
+
+std::vector<KeyRun> runsOf(const std::vector<char>& down) {
+  std::vector<KeyRun> runs;
+  for (size_t i = 0; i < down.size(); ++i) {
+    bool state = down[i] != 0;
+    if (runs.empty() || runs.back().down != state)
+      runs.push_back({state, static_cast<int>(i), 0});
+    ++runs.back().length;
+  }
+  return runs;
+}
+
+// Folds stretches shorter than the limit into their neighbours, shortest first in effect
+// (a few passes), and returns how many were folded.
+int foldGlitches(std::vector<KeyRun>& runs, int shortest) {
+  int folded = 0;
+  for (int pass = 0; pass < 6; ++pass) {
+    bool changed = false;
+    std::vector<KeyRun> out;
+    for (size_t i = 0; i < runs.size(); ++i) {
+      KeyRun run = runs[i];
+      bool interior = i > 0 && i + 1 < runs.size();
+      if (interior && run.length < shortest) {
+        run.down = !run.down;
+        ++folded;
+        changed = true;
+      }
+      if (!out.empty() && out.back().down == run.down) out.back().length += run.length;
+      else out.push_back(run);
+    }
+    runs.swap(out);
+    if (!changed) break;
+  }
+  return folded;
+}
+
+}  // namespace
+
+KeyReading readKeying(const Baseband& baseband, const std::vector<float>& coherent, double unit) {
+  KeyReading reading;
+  reading.unit = unit;
+  const int n = static_cast<int>(coherent.size());
+  if (n == 0 || unit <= 0) return reading;
+  const int length = std::max(1, static_cast<int>(std::lround(unit)));
+  std::vector<float> y = movingAverage(coherent, length);
+  reading.noiseSigma = std::sqrt(baseband.noisePerSample / length);
+
+  // Blocks every unit or two, each judged over its window.
+  const int step = std::max(1, static_cast<int>(std::lround(1.5 * unit)));
+  const int half = std::max(static_cast<int>(presenceWindowUnits * unit),
+                            static_cast<int>(presenceWindowSeconds * baseband.rate));
+  std::vector<std::complex<double>> prefix(static_cast<size_t>(n) + 1);
+  for (int i = 0; i < n; ++i)
+    prefix[static_cast<size_t>(i) + 1] = prefix[static_cast<size_t>(i)] +
+        std::complex<double>(baseband.z[static_cast<size_t>(i)]);
+  std::vector<Block> blocks;
+  for (int centre = step / 2; centre < n; centre += step) {
+    int lo = std::max(0, centre - half);
+    int hi = std::min(n - 1, centre + half);
+    double count = hi - lo + 1;
+    std::complex<double> mean = (prefix[static_cast<size_t>(hi) + 1] - prefix[static_cast<size_t>(lo)]) / count;
+    double noiseOfMean = 2 * baseband.noisePerSample / count;
+    Block block;
+    block.centre = centre;
+    block.present = std::norm(mean) >= presenceOverNoise * noiseOfMean;
+    if (block.present) block.level = keyDownLevel(y, lo, hi);
+    blocks.push_back(block);
+  }
+
+  // The decision level per sample: half the key-down level, between block centres
+  // linearly; where the tone is absent the key is up.
+  reading.level.assign(static_cast<size_t>(n), 0.0f);
+  std::vector<char> down(static_cast<size_t>(n), 0);
+  size_t b = 0;
+  for (int i = 0; i < n; ++i) {
+    while (b + 1 < blocks.size() && blocks[b + 1].centre <= i) ++b;
+    const Block& a = blocks[b];
+    const Block& c = b + 1 < blocks.size() ? blocks[b + 1] : blocks[b];
+    float level;
+    if (!a.present && !c.present) level = 0;
+    else if (!a.present) level = (i - a.centre) * 2 > (c.centre - a.centre) ? c.level : 0;
+    else if (!c.present || c.centre == a.centre) level = (c.centre - i) * 2 > (c.centre - a.centre) || c.centre == a.centre ? a.level : 0;
+    else level = a.level + (c.level - a.level) * static_cast<float>(i - a.centre) / static_cast<float>(c.centre - a.centre);
+    reading.level[static_cast<size_t>(i)] = level;
+    down[static_cast<size_t>(i)] = level > 0 && y[static_cast<size_t>(i)] > level / 2;
+  }
+
+  std::vector<KeyRun> runs = runsOf(down);
+  reading.glitches = foldGlitches(runs, std::max(1, static_cast<int>(std::lround(glitchUnits * unit))));
+  while (!runs.empty() && !runs.front().down) runs.erase(runs.begin());
+  while (!runs.empty() && !runs.back().down) runs.pop_back();
+  reading.runs = std::move(runs);
+  return reading;
+}
+
+double timingCost(const KeyReading& reading) {
+  if (reading.runs.empty()) return 1.0;
+  double cost = reading.glitches;
+  for (const KeyRun& run : reading.runs) {
+    double units = run.length / reading.unit;
+    double miss;
+    if (run.down) {
+      miss = units > 4.5 ? 1.0 : std::min(std::abs(units - 1), std::abs(units - 3));
+    } else if (units > 7) {
+      miss = 0.5;  // a long gap: a pause or a fade, it tells nothing
+    } else {
+      miss = std::min({std::abs(units - 1), std::abs(units - 2.6), std::abs(units - 5.6)});
+    }
+    cost += std::min(1.0, miss);
+  }
+  return cost / static_cast<double>(reading.runs.size() + static_cast<size_t>(reading.glitches));
+}
+
+char characterOf(const std::string& pattern) {
+  for (int i = 0; i < morse_data::patternCount; ++i)
+    if (pattern == morse_data::patterns[i]) return morse_data::characters[i];
+  return 0;
+}
+
+char nearestCharacter(const std::string& pattern) {
+  char best = 0;
+  int fewest = 1 << 30;
+  for (int i = 0; i < morse_data::patternCount; ++i) {
+    std::string candidate = morse_data::patterns[i];
+    if (candidate.size() != pattern.size()) continue;
+    int differ = 0;
+    for (size_t k = 0; k < pattern.size(); ++k) differ += candidate[k] != pattern[k];
+    if (differ < fewest) {
+      fewest = differ;
+      best = morse_data::characters[i];
+    }
+  }
+  return best;
+}
+
+std::vector<ReadLetter> readLetters(const KeyReading& reading) {
+  std::vector<ReadLetter> letters;
+  const auto& runs = reading.runs;
+  const double unit = reading.unit;
+  size_t i = 0;
+  bool wordBefore = false;
+  while (i < runs.size()) {
+    ReadLetter letter;
+    letter.firstRun = static_cast<int>(i);
+    letter.wordBefore = wordBefore && !letters.empty();
+    std::string pattern;
+    bool doubtful = false;
+    double levelSum = 0;
+    int levelCount = 0;
+    size_t j = i;
+    for (; j < runs.size(); ++j) {
+      const KeyRun& run = runs[j];
+      double units = run.length / unit;
+      if (run.down) {
+        pattern += units < dashFrom ? '.' : '-';
+        if (units > 1.6 && units < 2.4) doubtful = true;
+        if (units > 4.5) doubtful = true;
+        levelSum += reading.level[static_cast<size_t>(run.start + run.length / 2)];
+        ++levelCount;
+        continue;
+      }
+      if (units < letterGapFrom) {
+        if (units > 1.5) doubtful = true;
+        continue;
+      }
+      wordBefore = units >= wordGapFrom;
+      break;
+    }
+    letter.lastRun = static_cast<int>(j) - 1;
+    letter.overNoise = levelCount > 0 && reading.noiseSigma > 0
+                           ? static_cast<float>(levelSum / levelCount / reading.noiseSigma)
+                           : 0;
+    char c = characterOf(pattern);
+    if (c == 0) {
+      c = nearestCharacter(pattern);
+      doubtful = true;
+    }
+    if (c == 0) c = '?';
+    letter.character = c;
+    letter.unsure = doubtful || letter.overNoise < 3.0f;
+    letters.push_back(letter);
+    i = j + 1;
+  }
+  return letters;
+}
+
+}  // namespace rx

@@ -1,0 +1,133 @@
+#include "rx/ping_measure.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "rx/envelope.h"
+#include "rx/morse_reader.h"
+#include "rx/speed_estimate.h"
+
+namespace rx {
+namespace {
+
+constexpr double referenceSeconds = 0.01;
+constexpr double noiseBandHz = 2500;
+constexpr size_t fewestKeyDowns = 2;
+// Letters read after the ping has faded 6 dB are kept only when they stand well clear of
+// the noise: past that the tail's letters are mostly guesses.
+constexpr float tailLetterOverNoise = 4.0f;
+// Underdense pings fade smoothly; a burst that long whose level wanders this far (dB) from
+// a straight decay, or whose peak comes late, is overdense.
+constexpr double overdenseFromSeconds = 0.45;
+constexpr double flutterDb = 2.5;
+constexpr double latePeakShare = 0.3;
+
+struct Timeline {
+  double regionStartSeconds;
+  double offset;
+  double rate;
+  double at(double workSample) const { return regionStartSeconds + offset + workSample / rate; }
+};
+
+PingKind kindOf(const KeyReading& reading, double rate, int first, int last, int peakAt) {
+  if ((last - first) / rate < overdenseFromSeconds) return PingKind::underdense;
+  if (peakAt - first > latePeakShare * (last - first)) return PingKind::overdense;
+  // A straight line through the level in dB after the peak, every 10 ms.
+  const int step = std::max(1, static_cast<int>(0.01 * rate));
+  double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+  std::vector<std::pair<double, double>> points;
+  for (int i = peakAt; i < last; i += step) {
+    float level = reading.level[static_cast<size_t>(i)];
+    if (level <= 0) continue;
+    double x = (i - peakAt) / rate;
+    double y = 20 * std::log10(level);
+    points.push_back({x, y});
+    n += 1; sx += x; sy += y; sxx += x * x; sxy += x * y;
+  }
+  if (n < 5) return PingKind::underdense;
+  double slope = (n * sxy - sx * sy) / std::max(1e-12, n * sxx - sx * sx);
+  double offset = (sy - slope * sx) / n;
+  double square = 0;
+  for (auto [x, y] : points) square += (y - offset - slope * x) * (y - offset - slope * x);
+  return std::sqrt(square / n) > flutterDb ? PingKind::overdense : PingKind::underdense;
+}
+
+}  // namespace
+
+std::optional<Ping> measurePing(const DetectedRegion& region, const FinderSettings& settings) {
+  Baseband baseband = mixDown(region);
+  if (baseband.z.empty()) return std::nullopt;
+  std::vector<float> coherent =
+      coherentEnvelope(baseband, static_cast<int>(std::lround(referenceSeconds * baseband.rate)));
+  std::vector<double> hints;
+  for (double lpm : settings.speedHints)
+    if (lpm > 0) hints.push_back(unitSecondsOfLettersPerMinute(lpm) * baseband.rate);
+  double unit = estimateUnit(baseband, coherent, hints);
+  if (unit <= 0) return std::nullopt;
+  KeyReading reading = readKeying(baseband, coherent, unit);
+  size_t keyDowns = 0;
+  for (const KeyRun& run : reading.runs) keyDowns += run.down;
+  if (keyDowns < fewestKeyDowns) return std::nullopt;
+
+  const Timeline time{static_cast<double>(region.firstSample) / region.sampleRate,
+                      baseband.firstOffset, baseband.rate};
+  Ping ping;
+  const int first = reading.runs.front().start;
+  const int last = reading.runs.back().start + reading.runs.back().length;
+  int peakAt = first;
+  for (int i = first; i < last; ++i)
+    if (reading.level[static_cast<size_t>(i)] > reading.level[static_cast<size_t>(peakAt)]) peakAt = i;
+  const float peak = reading.level[static_cast<size_t>(peakAt)];
+  // The end: the last moment the ping stood within 6 dB of its peak.
+  int end = peakAt;
+  for (int i = last - 1; i > peakAt; --i) {
+    if (reading.level[static_cast<size_t>(i)] >= peak / 2) {
+      end = i;
+      break;
+    }
+  }
+  end = std::max(end, std::min(last, peakAt + 1));
+  ping.startSeconds = time.at(first);
+  ping.lengthSeconds = (end - first) / baseband.rate;
+  double noiseIn2500 = region.noiseDensity * noiseBandHz;
+  ping.strengthDb = 10 * std::log10(std::max(1e-30, peak * peak / 2.0) / std::max(1e-30, noiseIn2500));
+  ping.lettersPerMinute = lettersPerMinuteOfUnit(unit / baseband.rate);
+
+  // The tone at the peak.
+  double peakInRegion = (time.at(peakAt) - time.regionStartSeconds) * region.sampleRate;
+  const TonePoint* nearest = nullptr;
+  for (const TonePoint& point : region.track)
+    if (!nearest || std::abs(point.atSample - peakInRegion) < std::abs(nearest->atSample - peakInRegion))
+      nearest = &point;
+  ping.toneHz = (nearest ? nearest->hz : 0) + baseband.residualHz;
+
+  // The letters. The rise of a ping almost always cuts into a letter: the first one read is
+  // most likely its tail, and is left out.
+  std::vector<ReadLetter> letters = readLetters(reading);
+  if (!letters.empty()) letters.erase(letters.begin());
+  for (const ReadLetter& letter : letters) {
+    const KeyRun& run = reading.runs[static_cast<size_t>(letter.firstRun)];
+    if (run.start > end && (letter.unsure || letter.overNoise < tailLetterOverNoise)) break;
+    if (letter.wordBefore && !ping.text.empty()) {
+      ping.text += ' ';
+      ping.unsure.push_back(false);
+    }
+    ping.text += letter.character;
+    ping.unsure.push_back(letter.unsure);
+  }
+
+  for (const KeyRun& run : reading.runs)
+    if (run.down) ping.marks.push_back({time.at(run.start), run.length / baseband.rate});
+
+  // The envelope over the noise, a value a millisecond, from the start to the last key-up.
+  const int step = std::max(1, static_cast<int>(std::lround(baseband.rate * ping.envelopeStepSeconds)));
+  std::vector<Complex> smooth = movingAverage(baseband.z, step);
+  const double noiseLevel = std::sqrt(2 * baseband.noisePerSample / step);
+  for (int i = first; i < last; i += step)
+    ping.envelope.push_back(static_cast<float>(std::abs(smooth[static_cast<size_t>(i)]) / noiseLevel));
+
+  ping.kind = kindOf(reading, baseband.rate, first, last, peakAt);
+  return ping;
+}
+
+}  // namespace rx

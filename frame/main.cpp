@@ -19,6 +19,7 @@
 #include "platform/control.h"
 #include "platform/delay.h"
 #include "platform/keying.h"
+#include "platform/push_to_talk.h"
 #include "platform/realtime.h"
 #include "platform/settings.h"
 #include "platform/signals.h"
@@ -123,8 +124,14 @@ int main(int argc, char** argv) {
       // The ports are opened once the clock of the display is there (a trace file
       // records times); opening drops both keying lines.
       pc::openKeyingPorts(settings.com1, settings.com2);
+      // Push-to-talk after the keying, off at once; a rig that cannot be reached stops the
+      // start, so the operator never believes he is on the air when he is not.
+      pc::openPushToTalk(settings.ptt, settings.com1, settings.com2);
       code = runVelkoraToItsEnd();
     } catch (const pc::KeyingPortError& e) {
+      failure = e.what();
+      code = exitCodeCannotStart;
+    } catch (const pc::PushToTalkError& e) {
       failure = e.what();
       code = exitCodeCannotStart;
     } catch (const std::exception& e) {
@@ -134,7 +141,8 @@ int main(int argc, char** argv) {
       failure = "the program failed in an unforeseen way";
       code = exitCodeFailure;
     }
-    // The key goes up before anything else, whatever ended the program.
+    // The key goes up before anything else, whatever ended the program; then push-to-talk
+    // goes off (closeKeyingPorts closes it too).
     pc::closeKeyingPorts();
     pc::useBackend(nullptr);
   }

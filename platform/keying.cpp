@@ -520,6 +520,7 @@ void writeOutTracesAtExit() {
 void portOut(int address, uint8_t value) {
   if (address == com1ModemControl) writeLines(ports[0], value);
   if (address == com2ModemControl) writeLines(ports[1], value);
+  notePushToTalkKeyingActivity();  // after the edge, which it must not hold up
 }
 
 void openKeyingPorts(const std::string& com1, const std::string& com2) {
@@ -542,9 +543,11 @@ void openKeyingPorts(const std::string& com1, const std::string& com2) {
 void closeKeyingPorts() {
   stopWatchdog();
   for (KeyingPort& p : ports) closePort(p);
+  closePushToTalk();
 }
 
-void dropKeyingLines() noexcept {
+namespace {
+void dropLinesOfPorts() noexcept {
   for (KeyingPort& p : ports) {
     if (p.kind == KeyingPort::none || p.failed || p.lines == 0) continue;
     try {
@@ -552,6 +555,14 @@ void dropKeyingLines() noexcept {
     } catch (const DeviceError&) {
     }
   }
+}
+}  // namespace
+
+// Push-to-talk goes off too: every catch of the outer loop, and the error handler, which
+// waits for the operator with the transmitter off.
+void dropKeyingLines() noexcept {
+  dropLinesOfPorts();
+  dropPushToTalk();
 }
 
 namespace {
@@ -567,7 +578,7 @@ KeyedStretch::KeyedStretch() {
 }
 
 KeyedStretch::~KeyedStretch() {
-  dropKeyingLines();
+  dropLinesOfPorts();  // push-to-talk stays on to the end of the outermost stretch
   if (--keyedStretchDepth != 0) return;
   const bool unwinding = std::uncaught_exceptions() > 0;
   pushToTalkStretchEnds(unwinding);
@@ -578,6 +589,7 @@ std::string takeKeyingFaultText() {
   for (KeyingPort& p : ports) takeWatchdogTrip(p);
   std::string text;
   text.swap(pendingFault);
+  if (text.empty()) text = takePushToTalkFaultText();
   return text;
 }
 
@@ -605,6 +617,7 @@ void dropKeyingLinesFromSignal() {
     }
     watches[slotOf(p.comNumber)].downSinceMicros.store(0);
   }
+  dropPushToTalkFromSignal();
   errno = savedErrno;
 }
 
@@ -639,7 +652,10 @@ void flushKeyingTraceWhenFilling() {
   }
 }
 
-void setLongestKeyDownMicros(int64_t micros) { longestKeyDownMicros.store(std::max<int64_t>(micros, 0)); }
+void setLongestKeyDownMicros(int64_t micros) {
+  longestKeyDownMicros.store(std::max<int64_t>(micros, 0));
+  setPushToTalkLongestKeyDownMicros(micros);
+}
 
 std::vector<KeyingEvent>& keyingTrace() { return memoryTrace; }
 

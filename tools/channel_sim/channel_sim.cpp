@@ -196,6 +196,11 @@ Channel simulateChannel(const Options& o) {
     if (l.endSeconds > 0 && l.startSeconds < o.seconds) channel.keyed.push_back(l);
   }
 
+  for (size_t i = 0; i < keyed.downSeconds.size(); ++i) {
+    Mark m{keyed.downSeconds[i] - leadIn, keyed.upSeconds[i] - leadIn};
+    if (m.endSeconds > 0 && m.startSeconds < o.seconds) channel.marks.push_back(m);
+  }
+
   std::vector<float>& out = channel.sound.samples;
   out.resize(samples);
   for (float& s : out) s = float(o.noiseRms * random.normal());

@@ -91,10 +91,18 @@ struct PingTruth {
   int letterCount() const;
 };
 
+// A key-down of the keyed message in the time of the sound: from its key-down edge to its
+// key-up edge (the half-height points of the ramps).
+struct Mark {
+  double startSeconds = 0;
+  double endSeconds = 0;
+};
+
 struct Channel {
   pc::Sound sound;
   std::vector<PingTruth> pings;      // in time order
   std::vector<KeyedLetter> keyed;    // every letter keyed across the sound, in order
+  std::vector<Mark> marks;           // every key-down across the sound, in order
   double noisePowerIn2500Hz = 0;     // as set, full scale squared
 };
 

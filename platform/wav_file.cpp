@@ -138,9 +138,10 @@ WavReadResult parseWav(std::string_view b) {
       const size_t frames = data.size() / frameBytes;
       r.sound.samples.resize(frames);
       for (size_t f = 0; f < frames; ++f) {
-        float sum = 0;
+        // In double: the channels of a float file near the largest float would sum to infinity.
+        double sum = 0;
         for (int c = 0; c < channels; ++c) sum += sampleAt(data, f * frameBytes + size_t(c) * size_t(bits / 8), bits, isFloat);
-        r.sound.samples[f] = sum / float(channels);
+        r.sound.samples[f] = float(sum / channels);
       }
       return r;
     }

@@ -7,6 +7,7 @@
 
 #include "frame/globals.h"
 #include "frame/number_text.h"
+#include "platform/audio_keying.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/keying.h"
@@ -209,6 +210,9 @@ constexpr const char* noticeKeysNothing = "NOT ON THE AIR: COM";
 constexpr const char* noticeKeysNothingMiddle = " keys nothing (velkora.conf: ";
 constexpr const char* noticeKeysNothingEnd = ")";
 constexpr const char* noticeFault = "NOT ON THE AIR, keying stopped: ";
+// A port set to audio with no sound device behind it: "NOT ON THE AIR: COM1 audio: no sound
+// device (audio_output = none)". A record, if set, is still written.
+constexpr const char* noticeAudioMiddle = " audio: ";
 
 // The clock text last shown, so that the service points print it only when it changes.
 std::string shownClock;
@@ -338,6 +342,9 @@ std::string portName(int comNumber) { return comNumber == 1 ? "1" : "2"; }
 // The notice's text: the keying fault of this run, or a port with nothing behind it, or "".
 std::string notOnTheAirText() {
   if (!g.keyingFault.empty()) return noticeFault + g.keyingFault;
+  if (pc::keyingPortSetting(g.keyingComNumber) == "audio" && !pc::audioKeyingProblem().empty())
+    return noticeKeysNothing + portName(g.keyingComNumber) + noticeAudioMiddle +
+           pc::audioKeyingProblem();
   if (pc::keyingPortKeysNothing(g.keyingComNumber))
     return noticeKeysNothing + portName(g.keyingComNumber) + noticeKeysNothingMiddle + "com" +
            portName(g.keyingComNumber) + " = " + pc::keyingPortSetting(g.keyingComNumber) +

@@ -26,6 +26,9 @@
 #ifdef VELKORA_HAVE_SDL_CAPTURE
 #include "platform/sdl_audio/sdl_capture.h"
 #endif
+#ifdef VELKORA_HAVE_SDL_OUTPUT
+#include "platform/sdl_audio/sdl_output.h"
+#endif
 
 namespace {
 
@@ -123,6 +126,9 @@ int main(int argc, char** argv) {
     try {
       // The ports are opened once the clock of the display is there (a trace file
       // records times); opening drops both keying lines.
+#ifdef VELKORA_HAVE_SDL_OUTPUT
+      pc::useAudioOutputOpener(pc::sdlAudioOutputOpener);  // a port set to audio sounds here
+#endif
       pc::openKeyingPorts(settings.com1, settings.com2);
       // Push-to-talk after the keying, off at once; a rig that cannot be reached stops the
       // start, so the operator never believes he is on the air when he is not.

@@ -25,6 +25,9 @@ long double chainDeadline = 0;
 bool chainBroken = true;
 // Counts the delays started, so a delay sees that a trap handler keyed inside its wait.
 uint64_t delaysStarted = 0;
+// The schedule's end of the last delay that ended, and how many have ended.
+long double scheduledEndOfLastDelay = 0;
+uint64_t delaysEndedCount = 0;
 
 // Longest stretch a wait sleeps between two poll points, so a trap fires inside a long
 // Morse element within a millisecond.
@@ -116,6 +119,7 @@ void delayCountsServing(double counts, void (*work)(void*), void* context) {
     return;
   }
   const long double deadline = nextDeadline(now, length);
+  const long double scheduledEnd = scheduleDeadline;
   const uint64_t started = ++delaysStarted;
   chainDeadline = deadline;
   if (work) work(context);
@@ -124,11 +128,17 @@ void delayCountsServing(double counts, void (*work)(void*), void* context) {
   // chain, and the keying after this one starts again from now.
   if (delaysStarted != started) chainBroken = true;
   chainDeadline = deadline;
+  scheduledEndOfLastDelay = scheduledEnd;
+  ++delaysEndedCount;
 }
 
 void breakDelayChain() { chainBroken = true; }
 
 long double lastDelayDeadline() { return chainDeadline; }
+
+long double lastDelayScheduledEnd() { return scheduledEndOfLastDelay; }
+
+uint64_t delaysEnded() { return delaysEndedCount; }
 
 void resetDelayChain() {
   chainDeadline = 0;

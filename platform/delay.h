@@ -77,4 +77,13 @@ void waitUntilMicros(int64_t deadline);
 // edge against it).
 long double lastDelayDeadline();
 
+// The ideal monotonic time at which the last delay ended: its end on the schedule (where the
+// chain started plus the nominal lengths since), also while a stall is still being caught up
+// and the deadline it waited for lies later or earlier. delaysEnded() counts the delays that
+// have ended, so a caller sees whether one ended since it last looked. The audio keying
+// places an edge written right after a delay at this time, so a late wake-up of the program
+// never moves the tone.
+long double lastDelayScheduledEnd();
+uint64_t delaysEnded();
+
 }  // namespace pc

@@ -37,7 +37,7 @@ namespace {
 // What stands behind one serial port's modem-control register. The signal handler reads
 // kind, fd, failed and lines; the texts are for messages only.
 struct KeyingPort {
-  enum Kind { none, serial, trace, memory } kind = none;
+  enum Kind { none, serial, trace, memory, audio } kind = none;
   int fd = -1;           // serial device or trace file
   uint8_t lines = 0;     // DTR (bit 0) and RTS (bit 1) as last written
   int comNumber = 0;
@@ -236,6 +236,8 @@ void takeWatchdogTrip(KeyingPort& p) {
     int both = bothLines;
     modemLineCall(p.fd, TIOCMBIC, &both);
   }
+  // The stream is silent since the trip; the stretch's edges end with the key going up.
+  if (p.kind == KeyingPort::audio) audioKeyingWrite(false);
   p.failure = w.report;
   p.failed = true;
   p.lines = 0;
@@ -302,6 +304,9 @@ void writeLines(KeyingPort& p, uint8_t value) {
       err = recordTraceEvent(p, value);
       break;
     }
+    case KeyingPort::audio:
+      audioKeyingWrite(value != 0);  // an edge of the tone; never fails
+      break;
     case KeyingPort::memory:
       if (memoryWritesBeforeFault == 0) {
         memoryWritesBeforeFault = -1;
@@ -381,6 +386,13 @@ void openPort(KeyingPort& p, int comNumber, const std::string& what) {
   if (what == "none" || what.empty()) return;
   if (what == "memory") {
     p.kind = KeyingPort::memory;
+  } else if (what == "audio") {
+    // One tone for one port: the other port keying it too would key the same stream.
+    if (comNumber != 1 && ports[0].kind == KeyingPort::audio)
+      refusePort(comNumber, what, "COM1 keys the audio already");
+    p.kind = KeyingPort::audio;
+    openAudioKeying();  // a missing sound device is no refusal: the screen says so
+    return;
   } else if (what.rfind("serial:", 0) == 0) {
     p.fd = openSerial(comNumber, what);
     p.kind = KeyingPort::serial;
@@ -424,6 +436,7 @@ void closePort(KeyingPort& p) {
     }
   }
   if (p.kind == KeyingPort::trace && !p.failed) writeOutTrace(p);
+  if (p.kind == KeyingPort::audio) closeAudioKeying();
   if (p.fd >= 0) ::close(p.fd);
   if (p.comNumber != 0) watches[slotOf(p.comNumber)].downSinceMicros.store(0);
   p = {};
@@ -449,6 +462,7 @@ void putKeyUpFromWatchdog(KeyingPort& p, KeyDownWatch& w, int64_t downMicros, in
     int both = bothLines;
     modemLineCall(p.fd, TIOCMBIC, &both);
   }
+  if (p.kind == KeyingPort::audio) silenceAudioKeyingFromSignal();
   w.downSinceMicros.store(0);
 }
 
@@ -498,7 +512,9 @@ void stopWatchdog() {
   watchdogThread.join();
 }
 
-bool keysSomething(const KeyingPort& p) { return p.kind == KeyingPort::serial || p.kind == KeyingPort::trace; }
+bool keysSomething(const KeyingPort& p) {
+  return p.kind == KeyingPort::serial || p.kind == KeyingPort::trace || p.kind == KeyingPort::audio;
+}
 
 // The trace of a program that ends by exit() without closing the ports is written out too.
 void writeOutTracesAtExit() {
@@ -596,6 +612,7 @@ std::string takeKeyingFaultText() {
 void dropKeyingLinesFromSignal() {
   int savedErrno = errno;
   for (KeyingPort& p : ports) {
+    if (p.kind == KeyingPort::audio) silenceAudioKeyingFromSignal();
     if (p.fd < 0 || p.failed) continue;
     if (p.kind == KeyingPort::serial) {
       int both = bothLines;

@@ -2,6 +2,8 @@
 // capture from a named or the default capture device. SDL converts between the sound's
 // own rate and the device's.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdint>
 
@@ -15,7 +17,30 @@ constexpr Uint16 deviceBufferSamples = 1024;
 
 std::string sdlProblem(const std::string& what) { return what + ": " + SDL_GetError(); }
 
+// The sound libraries under SDL (ALSA) write their complaints to standard error, which is the
+// terminal the screen is drawn on: while a device opens they go nowhere. SDL_GetError() still
+// says what failed, in the status line.
+class QuietStandardError {
+ public:
+  QuietStandardError() : saved_(::dup(STDERR_FILENO)) {
+    int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && nowhere >= 0) ::dup2(nowhere, STDERR_FILENO);
+    if (nowhere >= 0) ::close(nowhere);
+  }
+  ~QuietStandardError() {
+    if (saved_ < 0) return;
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_;
+};
+
 bool startSdlAudio(std::string& problem) {
+  QuietStandardError quiet;
   if (SDL_WasInit(SDL_INIT_AUDIO) || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) return true;
   problem = sdlProblem("no sound");
   return false;
@@ -38,6 +63,7 @@ class SdlOutput : public SoundOutput {
   std::string play(const pc::Sound& sound) override {
     if (device_ == 0 || rate_ != sound.sampleRate) {
       close();
+      QuietStandardError quiet;
       SDL_AudioSpec want = monoFloatSpec(sound.sampleRate), have{};
       device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
       if (device_ == 0) return sdlProblem("no sound output");
@@ -89,6 +115,7 @@ std::unique_ptr<SoundInput> openCaptureDevice(const std::string& spec, std::stri
   if (!startSdlAudio(problem)) return nullptr;
   std::string name = spec.rfind("device:", 0) == 0 ? spec.substr(7) : std::string();
   SDL_AudioSpec want = monoFloatSpec(captureRate), have{};
+  QuietStandardError quiet;
   SDL_AudioDeviceID device = SDL_OpenAudioDevice(name.empty() ? nullptr : name.c_str(), 1, &want, &have, 0);
   if (device == 0) {
     problem = sdlProblem("capture device " + spec);

@@ -352,7 +352,7 @@ void openRig(const std::string& setting) {
   if (!rig_ptt::builtIn()) refuse(setting, "this build has no Hamlib (libhamlib-dev)");
   rig_ptt::Rig* rig = nullptr;
   if (std::string failure = rig_ptt::open(model, port, &rig); !failure.empty())
-    refuse(setting, failure);
+    refuse(setting, hasPrefix(setting, "rigctld:") ? "no rigctld answers there (" + failure + ")" : failure);
   if (std::string failure = rig_ptt::set(rig, false); !failure.empty()) {
     rig_ptt::close(rig);
     refuse(setting, "the rig does not switch its PTT off: " + failure);

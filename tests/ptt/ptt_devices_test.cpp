@@ -219,7 +219,7 @@ TEST_F(PushToTalk, ADeviceThatCannotBeUsedIsRefusedAtStart) {
       {"serial:" + pty.slave + ":dtr", "not a serial port with DTR and RTS lines"},
       {"trace:/nonexistent/ptt.trace", "No such file or directory"},
       {"hamlib:999999", "Hamlib"},
-      {"rigctld:127.0.0.1:1", ""},  // nothing listens there
+      {"rigctld:127.0.0.1:1", "no rigctld answers there"},
       {"memory:x", "not a push-to-talk device"},
   };
   for (const Row& r : rows) {

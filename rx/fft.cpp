@@ -20,21 +20,28 @@ void fft(std::vector<Complex>& data, bool inverse) {
     j ^= bit;
     if (i < j) std::swap(data[i], data[j]);
   }
-  for (size_t length = 2; length <= n; length <<= 1) {
-    // The twiddles in double, so long transforms (a whole burst) keep their precision.
-    double angle = 2 * std::numbers::pi / static_cast<double>(length) * (inverse ? 1 : -1);
-    std::complex<double> step(std::cos(angle), std::sin(angle));
-    size_t half = length / 2;
-    std::vector<Complex> twiddle(half);
-    std::complex<double> w(1, 0);
-    for (size_t k = 0; k < half; ++k) {
-      twiddle[k] = Complex(static_cast<float>(w.real()), static_cast<float>(w.imag()));
-      w *= step;
+  // The twiddles of the largest stage serve every stage (every k-th of them); they are
+  // kept per size, since the finder transforms the same frame size again and again.
+  thread_local std::vector<Complex> forward, backward;
+  thread_local size_t cached = 0;
+  if (cached != n) {
+    forward.resize(n / 2);
+    backward.resize(n / 2);
+    for (size_t k = 0; k < n / 2; ++k) {
+      double angle = 2 * std::numbers::pi * static_cast<double>(k) / static_cast<double>(n);
+      forward[k] = Complex(static_cast<float>(std::cos(angle)), static_cast<float>(-std::sin(angle)));
+      backward[k] = std::conj(forward[k]);
     }
+    cached = n;
+  }
+  const std::vector<Complex>& twiddle = inverse ? backward : forward;
+  for (size_t length = 2; length <= n; length <<= 1) {
+    size_t half = length / 2;
+    size_t stride = n / length;
     for (size_t start = 0; start < n; start += length) {
       for (size_t k = 0; k < half; ++k) {
         Complex a = data[start + k];
-        Complex b = data[start + k + half] * twiddle[k];
+        Complex b = data[start + k + half] * twiddle[k * stride];
         data[start + k] = a + b;
         data[start + k + half] = a - b;
       }

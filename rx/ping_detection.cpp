@@ -11,7 +11,7 @@ constexpr size_t smoothingFrames = 3;
 // A ping opens where one bin stands this far over its floor (noise alone reaches it about
 // once in many minutes over the whole tone range), and stays open while a bin at its tone
 // stands at least aliveOverNoise over it.
-constexpr float openOverNoise = 9.0f;
+constexpr float openOverNoise = 10.0f;
 constexpr float aliveOverNoise = 4.0f;
 // The tone's bin moves only to a clearly stronger neighbour: Doppler drifts it slowly.
 constexpr float followOverNoise = 6.0f;
@@ -53,7 +53,7 @@ void steadyTrack(std::vector<TonePoint>& track, int sampleRate) {
 PingDetector::PingDetector(int sampleRate, double lowestHz, double highestHz)
     : layout_(spectrumLayout(sampleRate, lowestHz, highestHz)), spectrum_(layout_),
       floor_(layout_.binCount(),
-             static_cast<int>(floorHistorySeconds * sampleRate / layout_.hop)) {}
+             static_cast<int>(floorHistorySeconds * sampleRate / layout_.frameSize)) {}
 
 void PingDetector::learnNoiseFloor(const float* samples, size_t count) {
   // Frames side by side (not overlapping) are enough for a median.

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "rx/envelope.h"
+#include "rx/letter_search.h"
 #include "rx/morse_reader.h"
 #include "rx/speed_estimate.h"
 
@@ -12,10 +15,15 @@ namespace {
 
 constexpr double referenceSeconds = 0.01;
 constexpr double noiseBandHz = 2500;
-constexpr size_t fewestKeyDowns = 2;
-// Letters read after the ping has faded 6 dB are kept only when they stand well clear of
-// the noise: past that the tail's letters are mostly guesses.
-constexpr float tailLetterOverNoise = 4.0f;
+constexpr size_t fewestKeyDowns = 4;
+// Letters read after the ping has faded 6 dB are left out: the tail's letters are mostly
+// guesses, and a guess is worse than nothing.
+constexpr double levelAverageSeconds = 0.03;
+// A letter is marked unsure when it beat its best rival by less than this share of a dot's
+// evidence, or when its key-down level stands less than this far over the noise.
+constexpr float unsureMargin = 0.6f;
+constexpr float unsureOverNoise = 3.0f;
+constexpr double unitSteps[] = {-0.04, -0.03, -0.02, -0.01, 0.01, 0.02, 0.03, 0.04};
 // Underdense pings fade smoothly; a burst that long whose level wanders this far (dB) from
 // a straight decay, or whose peak comes late, is overdense.
 constexpr double overdenseFromSeconds = 0.45;
@@ -78,10 +86,14 @@ std::optional<Ping> measurePing(const DetectedRegion& region, const FinderSettin
   for (int i = first; i < last; ++i)
     if (reading.level[static_cast<size_t>(i)] > reading.level[static_cast<size_t>(peakAt)]) peakAt = i;
   const float peak = reading.level[static_cast<size_t>(peakAt)];
-  // The end: the last moment the ping stood within 6 dB of its peak.
+  // The end: the last moment the ping stood within 6 dB of its peak, on the level averaged
+  // over 30 ms (in the noise the local level wanders up and down).
+  const std::vector<float> steadyLevel =
+      movingAverage(reading.level, static_cast<int>(levelAverageSeconds * baseband.rate));
+  const float steadyPeak = *std::max_element(steadyLevel.begin() + first, steadyLevel.begin() + last);
   int end = peakAt;
   for (int i = last - 1; i > peakAt; --i) {
-    if (reading.level[static_cast<size_t>(i)] >= peak / 2) {
+    if (steadyLevel[static_cast<size_t>(i)] >= steadyPeak / 2) {
       end = i;
       break;
     }
@@ -103,21 +115,43 @@ std::optional<Ping> measurePing(const DetectedRegion& region, const FinderSettin
 
   // The letters. The rise of a ping almost always cuts into a letter: the first one read is
   // most likely its tail, and is left out.
-  std::vector<ReadLetter> letters = readLetters(reading);
+  // The stretches time the unit to a few per cent; whole letters need it closer. The unit
+  // whose chain of letters fits best, near the estimate, is the one read.
+  double searchScore = 0;
+  std::vector<SearchedLetter> letters = searchLetters(coherent, reading.level, unit, &searchScore);
+  const double estimate = unit;
+  for (double step : unitSteps) {
+    double tried = estimate * (1 + step);
+    double triedScore = 0;
+    std::vector<SearchedLetter> triedLetters = searchLetters(coherent, reading.level, tried, &triedScore);
+    if (triedScore > searchScore) {
+      searchScore = triedScore;
+      letters = std::move(triedLetters);
+      unit = tried;
+    }
+  }
+  if (getenv("RXDUMP")) {
+    FILE* f = fopen(getenv("RXDUMP"), "w");
+    fprintf(f, "# unit %f sigma %f\n", unit, reading.noiseSigma);
+    for (size_t i = 0; i < coherent.size(); ++i) fprintf(f, "%f %f\n", coherent[i], reading.level[i]);
+    fclose(f);
+    for (auto& l : letters) fprintf(stderr, "%c %d %d m%.2f\n", l.character, l.start, l.end, l.margin);
+  }
+  for (const SearchedLetter& letter : letters)
+    for (const SearchedLetter::Mark& mark : letter.marks)
+      ping.marks.push_back({time.at(mark.start), mark.length / baseband.rate});
   if (!letters.empty()) letters.erase(letters.begin());
-  for (const ReadLetter& letter : letters) {
-    const KeyRun& run = reading.runs[static_cast<size_t>(letter.firstRun)];
-    if (run.start > end && (letter.unsure || letter.overNoise < tailLetterOverNoise)) break;
+  for (const SearchedLetter& letter : letters) {
+    float overNoise = reading.noiseSigma > 0 ? letter.level / static_cast<float>(reading.noiseSigma) : 0;
+    bool unsure = letter.margin < unsureMargin || overNoise < unsureOverNoise;
+    if (letter.start > end) break;
     if (letter.wordBefore && !ping.text.empty()) {
       ping.text += ' ';
       ping.unsure.push_back(false);
     }
     ping.text += letter.character;
-    ping.unsure.push_back(letter.unsure);
+    ping.unsure.push_back(unsure);
   }
-
-  for (const KeyRun& run : reading.runs)
-    if (run.down) ping.marks.push_back({time.at(run.start), run.length / baseband.rate});
 
   // The envelope over the noise, a value a millisecond, from the start to the last key-up.
   const int step = std::max(1, static_cast<int>(std::lround(baseband.rate * ping.envelopeStepSeconds)));

@@ -16,6 +16,7 @@ constexpr double timedSeconds = 1.5;
 constexpr double hintBonus = 0.04;
 constexpr double hintReach = 0.08;  // relative
 constexpr size_t fewestRuns = 5;
+constexpr double liftWeight = 0.15;
 
 // The stretch of the ping around its strongest part.
 void strongestStretch(const Baseband& baseband, const std::vector<float>& coherent,
@@ -37,20 +38,6 @@ void strongestStretch(const Baseband& baseband, const std::vector<float>& cohere
                      coherent.begin() + static_cast<std::ptrdiff_t>(from + longest));
 }
 
-// The unit the stretches read at this unit say: dots, dashes and element gaps together.
-double refinedUnit(const KeyReading& reading) {
-  double samples = 0;
-  double units = 0;
-  for (size_t i = 0; i < reading.runs.size(); ++i) {
-    const KeyRun& run = reading.runs[i];
-    double u = run.length / reading.unit;
-    if (run.down && u < 1.6) { samples += run.length; units += 1; }
-    else if (run.down && u > 2.4 && u < 3.8) { samples += run.length; units += 3; }
-    else if (!run.down && u > 0.6 && u < 1.5) { samples += run.length; units += 1; }
-  }
-  return units >= 3 ? samples / units : reading.unit;
-}
-
 }  // namespace
 
 double estimateUnit(const Baseband& baseband, const std::vector<float>& coherent,
@@ -58,23 +45,30 @@ double estimateUnit(const Baseband& baseband, const std::vector<float>& coherent
   Baseband base;
   std::vector<float> timed;
   strongestStretch(baseband, coherent, base, timed);
+  auto hinted = [&](double unit) {
+    for (double hint : hintUnits)
+      if (hint > 0 && std::abs(std::log(unit / hint)) < hintReach) return true;
+    return false;
+  };
+  // First the stretches: the unit at which their lengths fit the timing best.
   double bestCost = 1e9;
-  double best = 0;
+  double first = 0;
   for (double unit = fastestUnitSeconds * base.rate; unit <= slowestUnitSeconds * base.rate;
        unit *= gridRatio) {
     KeyReading reading = readKeying(base, timed, unit);
     if (reading.runs.size() < fewestRuns) continue;
-    double cost = timingCost(reading);
-    for (double hint : hintUnits)
-      if (hint > 0 && std::abs(std::log(unit / hint)) < hintReach) cost -= hintBonus;
+    // A filter matched to the true unit lifts the key-downs furthest over the noise: a
+    // shorter one lets the noise make short stretches that fit the timing by chance.
+    float peak = *std::max_element(reading.level.begin(), reading.level.end());
+    double lift = reading.noiseSigma > 0 ? std::log(std::max(1.0, peak / reading.noiseSigma)) : 0;
+    double cost = timingCost(reading) - liftWeight * lift - (hinted(unit) ? hintBonus : 0);
     if (cost < bestCost) {
       bestCost = cost;
-      best = unit;
+      first = unit;
     }
   }
-  if (best == 0) return 0;
-  double refined = refinedUnit(readKeying(base, timed, best));
-  return refinedUnit(readKeying(base, timed, refined));
+  if (first == 0) return 0;
+  return first;
 }
 
 }  // namespace rx

@@ -10,8 +10,9 @@ namespace {
 // The median of exponentially distributed power (one bin of noise) is ln 2 of its mean.
 constexpr float medianToMean = 1.0f / std::numbers::ln2_v<float>;
 // The floor follows the noise this often (frames) once it has enough history.
-constexpr size_t recomputeEvery = 40;
-constexpr size_t framesBeforeReady = 60;
+constexpr size_t keepEvery = 4;
+constexpr size_t recomputeEvery = 50;
+constexpr size_t framesBeforeReady = 30;
 
 }  // namespace
 
@@ -59,6 +60,9 @@ NoiseFloor::NoiseFloor(int bins, int historyFrames)
 }
 
 void NoiseFloor::add(const std::vector<float>& power) {
+  // Frames overlap by three quarters: every fourth is as good for a median, at a quarter of
+  // the cost.
+  if (offered_++ % keepEvery != 0) return;
   size_t slot = written_ % historyFrames_;
   for (int b = 0; b < bins_; ++b) {
     auto& ring = history_[static_cast<size_t>(b)];

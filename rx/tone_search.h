@@ -56,6 +56,7 @@ class NoiseFloor {
   size_t historyFrames_;
   std::vector<std::vector<float>> history_;  // per bin, a ring
   size_t written_ = 0;
+  size_t offered_ = 0;
   size_t sinceRecompute_ = 0;
   bool ready_ = false;
   std::vector<float> mean_;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "frame/morse_patterns.h"
 
@@ -118,7 +117,7 @@ KeyReading readKeying(const Baseband& baseband, const std::vector<float>& cohere
     double noiseOfMean = 2 * baseband.noisePerSample / count;
     Block block;
     block.centre = centre;
-    block.present = getenv("RXALL") || std::norm(mean) >= presenceOverNoise * noiseOfMean;
+    block.present = std::norm(mean) >= presenceOverNoise * noiseOfMean;
     if (block.present) block.level = keyDownLevel(y, lo, hi);
     blocks.push_back(block);
   }

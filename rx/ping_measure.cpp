@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "rx/envelope.h"
 #include "rx/letter_search.h"
@@ -115,6 +113,21 @@ std::optional<Ping> measurePing(const DetectedRegion& region, const FinderSettin
 
   // The letters. The rise of a ping almost always cuts into a letter: the first one read is
   // most likely its tail, and is left out.
+  // The stretches time the unit to a few per cent; whole letters need it closer. The unit
+  // whose chain of letters fits best, near the estimate, is the one read.
+  double searchScore = 0;
+  std::vector<SearchedLetter> letters = searchLetters(coherent, reading.level, unit, &searchScore);
+  const double estimate = unit;
+  for (double step : unitSteps) {
+    double tried = estimate * (1 + step);
+    double triedScore = 0;
+    std::vector<SearchedLetter> triedLetters = searchLetters(coherent, reading.level, tried, &triedScore);
+    if (triedScore > searchScore) {
+      searchScore = triedScore;
+      letters = std::move(triedLetters);
+      unit = tried;
+    }
+  }
   // The stretches time the unit to a few per cent; whole letters need it closer. The unit
   // whose chain of letters fits best, near the estimate, is the one read.
   double searchScore = 0;

@@ -128,28 +128,6 @@ std::optional<Ping> measurePing(const DetectedRegion& region, const FinderSettin
       unit = tried;
     }
   }
-  // The stretches time the unit to a few per cent; whole letters need it closer. The unit
-  // whose chain of letters fits best, near the estimate, is the one read.
-  double searchScore = 0;
-  std::vector<SearchedLetter> letters = searchLetters(coherent, reading.level, unit, &searchScore);
-  const double estimate = unit;
-  for (double step : unitSteps) {
-    double tried = estimate * (1 + step);
-    double triedScore = 0;
-    std::vector<SearchedLetter> triedLetters = searchLetters(coherent, reading.level, tried, &triedScore);
-    if (triedScore > searchScore) {
-      searchScore = triedScore;
-      letters = std::move(triedLetters);
-      unit = tried;
-    }
-  }
-  if (getenv("RXDUMP")) {
-    FILE* f = fopen(getenv("RXDUMP"), "w");
-    fprintf(f, "# unit %f sigma %f\n", unit, reading.noiseSigma);
-    for (size_t i = 0; i < coherent.size(); ++i) fprintf(f, "%f %f\n", coherent[i], reading.level[i]);
-    fclose(f);
-    for (auto& l : letters) fprintf(stderr, "%c %d %d m%.2f\n", l.character, l.start, l.end, l.margin);
-  }
   for (const SearchedLetter& letter : letters)
     for (const SearchedLetter::Mark& mark : letter.marks)
       ping.marks.push_back({time.at(mark.start), mark.length / baseband.rate});

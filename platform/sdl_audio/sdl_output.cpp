@@ -9,8 +9,8 @@
 namespace pc {
 namespace {
 
-// About 5 ms at 48 kHz: the keyer's latency (10 ms at least) covers a pull and its buffer.
-constexpr int pullSamples = 256;
+// 10 ms at 48 kHz: a pull every 10 ms, which the keyer's latency (50 ms by default) covers.
+constexpr int pullSamples = 480;
 
 class SdlOutput : public AudioOutputDevice {
  public:
@@ -34,6 +34,7 @@ class SdlOutput : public AudioOutputDevice {
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       throw std::runtime_error(name.empty() ? "SDL audio: " + why : "\"" + name + "\": " + why);
     }
+    rate_ = want.freq;
     bufferMicros_ = int64_t(have.samples) * 1'000'000 / want.freq;
     SDL_PauseAudioDevice(device_, 0);
   }
@@ -43,16 +44,27 @@ class SdlOutput : public AudioOutputDevice {
   }
 
  private:
-  // The samples pulled now sound once the device has played what it holds: one buffer.
+  // When the samples pulled now sound: after what the device holds (one buffer), and after
+  // the samples of the pulls before, for SDL may pull several buffers in a row to fill a
+  // device of larger periods. The time runs on by the samples pulled; should the pulls fall
+  // behind the clock (the device ran dry), it starts again from now.
   static void callback(void* self, uint8_t* stream, int bytes) {
     auto* out = static_cast<SdlOutput*>(self);
-    out->pull_(reinterpret_cast<float*>(stream), size_t(bytes) / sizeof(float),
-               steadyMicros() + out->bufferMicros_);
+    const size_t count = size_t(bytes) / sizeof(float);
+    const int64_t earliest = steadyMicros() + out->bufferMicros_;
+    if (out->soundsAtMicros_ < earliest) out->soundsAtMicros_ = earliest;
+    out->pull_(reinterpret_cast<float*>(stream), count, out->soundsAtMicros_);
+    out->sampleRemainder_ += int64_t(count) * 1'000'000;
+    out->soundsAtMicros_ += out->sampleRemainder_ / out->rate_;
+    out->sampleRemainder_ %= out->rate_;
   }
 
   AudioPull pull_;
   SDL_AudioDeviceID device_ = 0;
+  int rate_ = 48000;
   int64_t bufferMicros_ = 0;
+  int64_t soundsAtMicros_ = 0;    // when the next pull's first sample sounds
+  int64_t sampleRemainder_ = 0;   // microseconds times the rate not yet counted
 };
 
 }  // namespace

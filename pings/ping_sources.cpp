@@ -13,21 +13,75 @@ std::vector<ListedPing> pingsOfRecording(const std::string& path, std::string& p
 }
 
 FolderFollower::FolderFollower(const std::string& folder, const rx::FinderSettings& settings)
-    : folder_(folder), settings_(settings) {}
+    : FolderFollower(folder, [settings](const std::string& path, std::string& problem) {
+        return pingsOfRecording(path, problem, settings);
+      }) {}
 
-void FolderFollower::read(PingsState& state, const std::string& path) {
-  std::string problem;
-  std::vector<ListedPing> found = pingsOfRecording(path, problem, settings_);
-  ++filesRead_;
-  if (!problem.empty()) {
-    state.say(problem, true);
+FolderFollower::FolderFollower(const std::string& folder, Reader reader)
+    : folder_(folder), reader_(std::move(reader)), thread_([this] { readInTurn(); }) {}
+
+FolderFollower::~FolderFollower() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    leaving_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+// The reading thread: one file at a time, in the order they were handed over.
+void FolderFollower::readInTurn() {
+  for (;;) {
+    Read job;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [this] { return leaving_ || !toRead_.empty(); });
+      if (leaving_) return;
+      job = std::move(toRead_.front());
+      toRead_.pop_front();
+    }
+    job.pings = reader_(job.path, job.problem);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_.push_back(std::move(job));
+      --reading_;
+    }
+    changed_.notify_all();
+  }
+}
+
+void FolderFollower::waitUntilRead() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return reading_ == 0; });
+}
+
+void FolderFollower::hand(PingsState& state, const std::string& path, const std::string& note) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    toRead_.push_back(Read{path, note, {}, {}});
+    ++reading_;
+  }
+  changed_.notify_all();
+  state.say("reading " + baseName(path));
+}
+
+void FolderFollower::list(PingsState& state, Read& read) {
+  if (!read.problem.empty()) {
+    state.say(read.problem, true);
     return;
   }
-  state.say(baseName(path) + ": " + std::to_string(found.size()) + (found.size() == 1 ? " ping" : " pings"));
-  addPings(state, std::move(found));
+  state.say(baseName(read.path) + ": " + std::to_string(read.pings.size()) +
+            (read.pings.size() == 1 ? " ping" : " pings") + read.note);
+  addPings(state, std::move(read.pings));
 }
 
 void FolderFollower::poll(PingsState& state, int64_t nowMicros) {
+  std::deque<Read> finished;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    finished.swap(done_);
+  }
+  for (Read& read : finished) list(state, read);
   if (nowMicros < nextLookMicros_) return;
   nextLookMicros_ = nowMicros + pollMicros;
   std::vector<std::string> fresh = folder_.newRecordings();
@@ -37,15 +91,13 @@ void FolderFollower::poll(PingsState& state, int64_t nowMicros) {
     else if (fresh.empty()) state.say("waiting for the first recording in " + folder_.folder());
     if (fresh.size() > 1) {
       size_t earlier = fresh.size() - 1;
-      fresh.erase(fresh.begin(), fresh.end() - 1);
-      read(state, fresh.back());
-      state.say(state.status + "; " + std::to_string(earlier) + " earlier recordings not read (pings " +
-                    folder_.folder() + "/*.wav lists them)",
-                state.statusIsProblem);
+      hand(state, fresh.back(),
+           "; " + std::to_string(earlier) + " earlier recordings not read (pings " + folder_.folder() +
+               "/*.wav lists them)");
       return;
     }
   }
-  for (const std::string& path : fresh) read(state, path);
+  for (const std::string& path : fresh) hand(state, path);
 }
 
 LiveCapture::LiveCapture(std::unique_ptr<SoundInput> input, std::string label, const rx::FinderSettings& settings)

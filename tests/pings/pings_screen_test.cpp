@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "made_pings.h"
 #include "pings/ping_sources.h"
@@ -215,6 +219,7 @@ TEST_F(FollowedFolder, EachNewRecordingIsReadWithinHalfASecondOfAppearing) {
     std::string before = s.status;
     follower.poll(s, monotonic);
     if (s.status != before && appearedAt >= 0 && readAt < 0) readAt = now;
+    follower.waitUntilRead();  // the next pass lists what the reading thread found
     if (s.status.rfind("waiting for the folder " + (dir / "rx").string() + " to appear", 0) == 0)
       waitedForTheFolder = true;
   };
@@ -229,8 +234,53 @@ TEST_F(FollowedFolder, OfTheRecordingsThereAtTheStartOnlyTheNewestIsRead) {
     writeQuietRecording(name);
   pings::FolderFollower follower((dir / "rx").string());
   machine.keyWhenText("2 earlier recordings not read", pc::keyChar('q'));
-  EXPECT_EQ(run([&](pings::PingsState& s, int64_t monotonic, int64_t) { follower.poll(s, monotonic); }), 0);
+  EXPECT_EQ(run([&](pings::PingsState& s, int64_t monotonic, int64_t) {
+              follower.poll(s, monotonic);
+              follower.waitUntilRead();
+            }),
+            0);
   EXPECT_EQ(state.status.rfind("20261230_104500.wav: 0 pings; ", 0), 0u) << state.status;
+}
+
+// A recording that takes long to decode: the screen and its keys stay live meanwhile, and
+// the list grows when the reading is done.
+TEST_F(FollowedFolder, TheScreenAndItsKeysStayLiveWhileARecordingIsDecoded) {
+  writeQuietRecording("20261230_104500.wav");
+  std::mutex m;
+  std::condition_variable cv;
+  bool released = false, readerTimedOut = false, readerOnScreenThread = false;
+  const std::thread::id screenThread = std::this_thread::get_id();
+  pings::FolderFollower follower((dir / "rx").string(), [&](const std::string&, std::string&) {
+    readerOnScreenThread = std::this_thread::get_id() == screenThread;
+    std::unique_lock<std::mutex> lock(m);
+    // A read on the screen's own thread would never be released: give up rather than hang.
+    readerTimedOut = !cv.wait_for(lock, std::chrono::seconds(20), [&] { return released; });
+    std::vector<pings::ListedPing> found;
+    for (int i = 0; i < 3; ++i) found.push_back(listed(1.0 + 10 * i, "OH5ABC"));
+    return found;
+  });
+  bool keyServedWhileReading = false;
+  // The keys: T while the file is read (the playback row changes), then Q once it is listed.
+  machine.keyWhenText("reading 20261230_104500.wav", pc::keyChar('t'));
+  machine.keyWhenText("20261230_104500.wav: 3 pings", pc::keyChar('q'));
+  auto poll = [&](pings::PingsState& s, int64_t monotonic, int64_t) {
+    follower.poll(s, monotonic);
+    if (s.kind == pings::PlaybackKind::rekeyed && !keyServedWhileReading) {
+      keyServedWhileReading = s.list.empty();
+      {
+        std::lock_guard<std::mutex> lock(m);
+        released = true;
+      }
+      cv.notify_all();
+      follower.waitUntilRead();
+    }
+  };
+  EXPECT_EQ(run(poll), 0);
+  EXPECT_FALSE(readerTimedOut);
+  EXPECT_FALSE(readerOnScreenThread);
+  EXPECT_TRUE(keyServedWhileReading) << "the T key waited for the reading";
+  EXPECT_EQ(state.list.size(), 3u);
+  EXPECT_EQ(state.chosen, 2) << "the newest stays chosen";
 }
 
 }  // namespace

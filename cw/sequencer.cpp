@@ -269,9 +269,6 @@ Stage runTransmitPeriod(bool newTimer) {
 // contact entered from waiting has no start: neither its boundary nor the stop time is
 // tested there.)
 Stage startReceivePeriod() {
-  // A period that ended by the clock gave way at the boundary before its end window.
-  receivePeriodStarts(g.periodEnded != 0 && !g.manualMode ? RecordFrom::lastBoundary
-                                                          : RecordFrom::now);
   g.runState = 0;
   showPathAndShower();
   drawTransmitScreen();
@@ -282,7 +279,6 @@ Stage startReceivePeriod() {
   bool stopCome = !boundary && stopTimeReached(g.qrtTime, pc::timeText());
   switch (receiveStartStep(g.manualMode != 0, g.periodCode, g.minuteDigitSeconds, stopCome)) {
     case PeriodStep::transmitNewTimer:
-      receivePeriodEnds(RecordTo::lastBoundary);
       return Stage::transmitNewTimer;
     case PeriodStep::endProgram:
       abortProgram();  // ends the program as Esc does
@@ -290,6 +286,11 @@ Stage startReceivePeriod() {
     default:
       break;
   }
+  // Only a period that goes on to the receive loop is recorded (the stop time ends the
+  // program here). One that ended by the clock gave way at the boundary before its end
+  // window, which the recording finds from the clock, so the redraw above costs nothing.
+  receivePeriodStarts(g.periodEnded != 0 && !g.manualMode ? RecordFrom::lastBoundary
+                                                          : RecordFrom::now);
   armMessageKeys();
   armTuningKey();
   showStatusLine();

@@ -157,6 +157,21 @@ TEST(ReceiveRecording, EachReceivePeriodIsRecordedFromBoundaryToBoundaryAndToThe
   }
 }
 
+TEST(ReceiveRecording, TheStopTimeEndsTheContactWithoutAStubOfTheLastTransmitPeriod) {
+  // The stop time is tested at the start of the receive period after 12:04: the program
+  // ends there, and the seconds from the boundary to that moment (the last letters of this
+  // station's own message) are no receive period.
+  RecordedContact r;
+  r.c.openTransmitMode(ContactScenario::withTimes("120000", "120400"));
+  r.c.answerStart('y');
+  r.c.selectCq();
+  r.c.escAtClock("12:20:00");  // not reached: the stop time ends the program first
+  ASSERT_EQ(r.run(), 0) << r.c.s.scriptEndReason;
+  EXPECT_EQ(r.c.stretches().size(), 2u);
+  EXPECT_EQ(joined(folderNames("rx")), "19970315_120230.wav ");
+  expectWholePeriod(r, "19970315_120230.wav", r.sampleAt("12:02:30"), r.sampleAt("12:05:00"));
+}
+
 TEST(ReceiveRecording, TheFirstReceivePeriodOfAContactTheOtherStationStarts) {
   RecordedContact r;
   r.c.openTransmitMode(ContactScenario::withTimes("120000"));

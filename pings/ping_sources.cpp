@@ -119,6 +119,12 @@ void LiveCapture::poll(PingsState& state, int64_t utcNowMicros) {
       keptFrom_ += int64_t(drop);
     }
   }
+  if (!failureSaid_) {
+    if (std::string failure = input_->failure(); !failure.empty()) {
+      failureSaid_ = true;
+      state.say("the capture device " + label_ + " failed: " + failure, true);
+    }
+  }
   std::vector<rx::Ping> ended = finder_.takeEndedPings();
   if (ended.empty()) return;
   pc::Sound recent{rate, kept_};

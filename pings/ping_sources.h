@@ -80,6 +80,7 @@ class LiveCapture {
   LiveCapture(std::unique_ptr<SoundInput> input, std::string label,
               const rx::FinderSettings& settings = {});
   // Takes what arrived; utcNowMicros is the wall clock (UTC), which dates the first sample.
+  // A device that fails is said once in the status line; the pings listed stay.
   void poll(PingsState& state, int64_t utcNowMicros);
 
  private:
@@ -90,6 +91,7 @@ class LiveCapture {
   std::vector<float> kept_;  // the newest samples, up to keptSeconds
   int64_t keptFrom_ = 0;     // the sample number of kept_[0] from the first sample
   std::optional<int64_t> firstSampleUtcMicros_;
+  bool failureSaid_ = false;
 };
 
 }  // namespace pings

@@ -1,6 +1,6 @@
 // The pings program's sound devices through SDL2: playback on the default output device,
-// capture from a named or the default capture device. SDL converts between the sound's
-// own rate and the device's.
+// and the station's own capture device (a named or the default one). SDL converts between
+// the sound's own rate and the device's.
 #include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,11 +8,12 @@
 #include <cstdint>
 
 #include "pings/sound_devices.h"
+#include "platform/audio_capture.h"
+#include "platform/sdl_audio/sdl_capture.h"
 
 namespace pings {
 namespace {
 
-constexpr int captureRate = 16000;
 constexpr Uint16 deviceBufferSamples = 1024;
 
 std::string sdlProblem(const std::string& what) { return what + ": " + SDL_GetError(); }
@@ -89,19 +90,28 @@ class SdlOutput : public SoundOutput {
   int rate_ = 0;
 };
 
-class SdlCapture : public SoundInput {
+// The station's own capture device (platform/sdl_audio: mono 16-bit at
+// pc::captureSampleRate, the blocks through a ring), so that pings live hears what the
+// station's recordings hold, at their rate.
+class StationCapture : public SoundInput {
  public:
-  explicit SdlCapture(SDL_AudioDeviceID device) : device_(device) {}
-  ~SdlCapture() override { SDL_CloseAudioDevice(device_); }
-  int sampleRate() const override { return captureRate; }
+  // The ring holds 100 s: the screen takes it at every pass.
+  static constexpr size_t ringBlocks = 2500;
+  explicit StationCapture(std::unique_ptr<pc::CaptureDevice> device)
+      : device_(std::move(device)), ring_(ringBlocks) {}
+  ~StationCapture() override { device_->stop(); }
+  std::string start() { return device_->start(ring_); }
+  int sampleRate() const override { return pc::captureSampleRate; }
   void takeArrived(std::vector<float>& into) override {
-    float block[4096];
-    while (Uint32 got = SDL_DequeueAudio(device_, block, sizeof block))
-      into.insert(into.end(), block, block + got / sizeof(float));
+    while (ring_.pop(block_))
+      for (int i = 0; i < block_.count; ++i) into.push_back(float(block_.samples[i]) / 32768.0f);
   }
+  std::string failure() override { return device_->failure(); }
 
  private:
-  SDL_AudioDeviceID device_;
+  std::unique_ptr<pc::CaptureDevice> device_;
+  pc::CaptureRing ring_;
+  pc::CaptureBlock block_;
 };
 
 }  // namespace
@@ -112,17 +122,13 @@ std::unique_ptr<SoundOutput> openDefaultSoundOutput(std::string& problem) {
 }
 
 std::unique_ptr<SoundInput> openCaptureDevice(const std::string& spec, std::string& problem) {
-  if (!startSdlAudio(problem)) return nullptr;
-  std::string name = spec.rfind("device:", 0) == 0 ? spec.substr(7) : std::string();
-  SDL_AudioSpec want = monoFloatSpec(captureRate), have{};
   QuietStandardError quiet;
-  SDL_AudioDeviceID device = SDL_OpenAudioDevice(name.empty() ? nullptr : name.c_str(), 1, &want, &have, 0);
-  if (device == 0) {
-    problem = sdlProblem("capture device " + spec);
-    return nullptr;
-  }
-  SDL_PauseAudioDevice(device, 0);
-  return std::make_unique<SdlCapture>(device);
+  std::unique_ptr<pc::CaptureDevice> device = pc::openSdlCapture(spec, problem);
+  if (!device) return nullptr;
+  auto input = std::make_unique<StationCapture>(std::move(device));
+  problem = input->start();
+  if (!problem.empty()) return nullptr;
+  return input;
 }
 
 }  // namespace pings

@@ -25,6 +25,8 @@ class SoundInput {
   virtual int sampleRate() const = 0;
   // Appends the samples that have arrived since the last call.
   virtual void takeArrived(std::vector<float>& into) = 0;
+  // "" while the device works; once it has failed, one line of what happened.
+  virtual std::string failure() { return ""; }
 };
 
 // The default output device; nullptr and the reason when there is none.

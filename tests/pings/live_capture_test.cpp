@@ -13,10 +13,12 @@ struct ScriptedInput : pings::SoundInput {
   const pc::Sound* sound;
   size_t next = 0;
   size_t block;
+  size_t failAfterSample = SIZE_MAX;  // the device fails once it has delivered this many
+  std::string failure() override { return next >= failAfterSample ? "the device stopped" : ""; }
   explicit ScriptedInput(const pc::Sound* s) : sound(s), block(size_t(s->sampleRate / 25)) {}
   int sampleRate() const override { return sound->sampleRate; }
   void takeArrived(std::vector<float>& into) override {
-    size_t end = std::min(next + block, sound->samples.size());
+    size_t end = std::min({next + block, sound->samples.size(), std::max(next, failAfterSample)});
     into.insert(into.end(), sound->samples.begin() + std::ptrdiff_t(next), sound->samples.begin() + std::ptrdiff_t(end));
     next = end;
   }
@@ -68,6 +70,35 @@ TEST(LiveCapture, ListsEachPingAfterItHasEndedWithItsTimeOfDayAndItsOwnSamples) 
     }
   }
   EXPECT_GE(found, 4) << state.list.size() << " pings listed";
+}
+
+TEST(LiveCapture, ADeviceThatFailsIsSaidOnceAndThePingsListedStay) {
+  channel_sim::Options o;
+  o.lettersPerMinute = 2000;
+  o.seconds = 40;
+  o.pingsPerMinute = 12;
+  o.snrDb = {12, 12};
+  o.kind = channel_sim::KindChoice::underdense;
+  o.lengthSeconds = channel_sim::Range{0.2, 0.5};
+  o.seed = 4;
+  channel_sim::Channel ch = channel_sim::simulateChannel(o);
+  auto input = std::make_unique<ScriptedInput>(&ch.sound);
+  ScriptedInput* device = input.get();
+  device->failAfterSample = size_t(30 * ch.sound.sampleRate);
+  pings::LiveCapture live(std::move(input), "default");
+  pings::PingsState state;
+  int saidFailure = 0;
+  size_t listedAtFailure = 0;
+  for (int pass = 0; pass < 40 * 25; ++pass) {
+    live.poll(state, 1798627500'000'000 + int64_t(pass) * 40'000);
+    if (state.statusIsProblem && saidFailure == 0) listedAtFailure = state.list.size();
+    if (state.status == "the capture device default failed: the device stopped") ++saidFailure;
+    state.say("");  // the status line is cleared, so a second report would show
+  }
+  EXPECT_EQ(saidFailure, 1);
+  EXPECT_EQ(device->next, device->failAfterSample);
+  EXPECT_GE(listedAtFailure, 2u) << "the pings before the failure were listed";
+  EXPECT_EQ(state.list.size(), listedAtFailure) << "nothing after the failure";
 }
 
 }  // namespace

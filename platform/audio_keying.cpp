@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "platform/delay.h"
 #include "platform/keyed_tone.h"
 #include "platform/settings.h"
+#include "platform/signals.h"
 #include "platform/wav_file.h"
 
 namespace pc {
@@ -32,10 +34,10 @@ constexpr size_t stretchEdgeCapacity = size_t(1) << 19;
 // --- The queue from the program's thread to the output's thread ---
 
 struct StreamEvent {
-  enum Kind : uint8_t { edge, anchor } kind = edge;
+  enum Kind : uint8_t { edge, anchor, lift } kind = edge;
   bool down = false;
   double atMicros = 0;        // edge: after the stretch's start
-  int64_t anchorMicros = 0;   // anchor: the stretch's start, monotonic
+  int64_t anchorMicros = 0;   // anchor: the stretch's start, monotonic; lift: the silences
 };
 
 // Single producer (the program's thread), single consumer (the output's pull).
@@ -78,6 +80,10 @@ struct LiveStream {
   bool anchored = false;
   double anchorSample = 0;  // the stream sample of the stretch's start
   int64_t rendered = 0;     // samples pulled so far
+  double lastEdgeSample = 0;  // where the tone placed the last edge
+  bool liftPending = false;   // the silences up to liftTo end at liftAtSample
+  uint32_t liftTo = 0;
+  double liftAtSample = 0;
 };
 
 // --- The keyer's state (the program's thread) ---
@@ -109,7 +115,12 @@ struct Keyer {
 Keyer keyer;
 EdgeQueue queue;
 LiveStream live;
-std::atomic<bool> silenced{false};
+// Silenced while a handler or the watchdog asked more silences than the stream has lifted.
+// A count, not a flag: a silence that comes while an earlier one is being lifted stays.
+std::atomic<uint32_t> silencesAsked{0};
+std::atomic<uint32_t> silencesLifted{0};
+static_assert(std::atomic<uint32_t>::is_always_lock_free, "a signal handler counts it");
+bool silentNow() { return silencesAsked.load() != silencesLifted.load(); }
 std::atomic<int64_t> lateAtOutput{0};
 std::atomic<int64_t> playedOutAt{0};  // set by the program's thread at every edge
 AudioOutputOpener outputOpener = nullptr;
@@ -129,14 +140,27 @@ void pullSamples(float* out, size_t count, int64_t soundsAtMicros) {
       live.anchored = true;
       continue;
     }
+    if (e.kind == StreamEvent::lift) {
+      // The stretch that was silenced ended with its key-up, which may still lie ahead in
+      // the stream: the silence ends once that ramp is over.
+      live.liftPending = true;
+      live.liftTo = uint32_t(e.anchorMicros);
+      live.liftAtSample = live.lastEdgeSample + live.tone->halfRampSamples() + 1;
+      continue;
+    }
     if (!live.anchored) continue;
     const double asked = live.anchorSample + e.atMicros * live.rate / 1e6;
-    if (live.tone->addEdge(asked, e.down) > 0)
-      lateAtOutput.fetch_add(1, std::memory_order_relaxed);
+    const double later = live.tone->addEdge(asked, e.down);
+    if (later > 0) lateAtOutput.fetch_add(1, std::memory_order_relaxed);
+    live.lastEdgeSample = asked + later;
+  }
+  if (live.liftPending && double(live.rendered) >= live.liftAtSample) {
+    silencesLifted.store(live.liftTo);
+    live.liftPending = false;
   }
   live.tone->render(out, count);
   live.rendered += int64_t(count);
-  if (silenced.load(std::memory_order_relaxed)) std::fill(out, out + count, 0.0f);
+  if (silentNow()) std::fill(out, out + count, 0.0f);
 }
 
 // The time of an edge written now: the schedule's end of the delay just ended, or now.
@@ -225,6 +249,13 @@ void writeRecord() {
   }
 }
 
+// A program that ends by exit() with the output open: the device stops pulling before the
+// stream it pulls from is destroyed with the other statics of this file.
+void closeOutputAtExit() {
+  silencesAsked.fetch_add(1);
+  keyer.device.reset();
+}
+
 std::string outputProblem(const std::string& setting) {
   if (setting == "none") return "no sound device (audio_output = none)";
   if (!outputOpener) return "no sound device (no sound output built in)";
@@ -247,12 +278,16 @@ void openAudioKeying() {
   keyer.recordFolder = s.audioRecord == "none" ? "" : s.audioRecord;
   keyer.edges.reset(new AudioEdge[stretchEdgeCapacity]);
   keyer.delaysAtLastEdge = delaysEnded();
-  silenced.store(false);
+  silencesAsked.store(0);
+  silencesLifted.store(0);
   lateAtOutput.store(0);
   playedOutAt.store(0);
   queue.clear();
   keyer.problem = outputProblem(s.audioOutput);
   if (!keyer.problem.empty()) return;
+  // Registered after this file's statics exist, so it runs before they are destroyed.
+  static bool exitHookSet = false;
+  if (!exitHookSet) exitHookSet = std::atexit(closeOutputAtExit) == 0;
   live = LiveStream{};
   live.latencyMicros = keyer.latencyMicros;
   // The stream runs at the record's rate: the opener converts to the device's own (SDL
@@ -310,9 +345,9 @@ void audioKeyingWrite(bool down) {
   }
 }
 
-void silenceAudioKeyingFromSignal() noexcept { silenced.store(true); }
+void silenceAudioKeyingFromSignal() noexcept { silencesAsked.fetch_add(1); }
 
-bool audioKeyingSilenced() { return silenced.load(); }
+bool audioKeyingSilenced() { return silentNow(); }
 
 std::string audioKeyingProblem() { return keyer.open ? keyer.problem : ""; }
 
@@ -320,6 +355,14 @@ std::string audioRecordProblem() { return keyer.recordProblem; }
 
 void audioStretchBegins() {
   if (!keyer.open) return;
+  // A stop (Ctrl+Z) silenced the stream from its handler; the stretch it came in ended with
+  // the key up, so the tone sounds again from this stretch on, as its push-to-talk does.
+  // After an end signal the program is leaving: it stays silent.
+  if (endSignal() == 0 && silentNow()) {
+    const uint32_t asked = silencesAsked.load();
+    if (!keyer.device) silencesLifted.store(asked);
+    else queue.push({StreamEvent::lift, false, 0, int64_t(asked)});
+  }
   keyer.inStretch = true;
   anchorAt(backend().monotonicMicros());
 }

@@ -71,8 +71,9 @@ void openAudioKeying();
 void closeAudioKeying();
 // A key-down (true) or key-up (false) written to the port now; a repeated state is nothing.
 void audioKeyingWrite(bool down);
-// The tone stops at once and stays silent until the keying is opened again: async-signal-
-// safe (an atomic store), for the signal handlers and the keying watchdog.
+// The tone stops at once and stays silent to the end of the stretch (a stop's SIGCONT, or a
+// watchdog's failed port, keys again no earlier than the next stretch; after an end signal,
+// for good): async-signal-safe (an atomic store), for the signal handlers and the watchdog.
 void silenceAudioKeyingFromSignal() noexcept;
 // True while the stream is held silent by silenceAudioKeyingFromSignal().
 bool audioKeyingSilenced();

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <filesystem>
 #include <future>
@@ -218,6 +219,82 @@ TEST_F(AudioOutput, IsSilencedAtOnceFromASignal) {
     EXPECT_GT(loudestBefore, 0.4f);
     EXPECT_EQ(loudestAfter, 0.0f);
   }), Ending::returned);
+}
+
+// A stop (Ctrl+Z) silences the stream from its handler inside a stretch; after SIGCONT the
+// next stretch sounds again, as its push-to-talk goes on again.
+TEST_F(AudioOutput, AStopSilencesTheStretchItCameInAndTheNextOneSounds) {
+  auto loudest = [&](size_t from) {
+    float peak = 0;
+    for (size_t i = from; i < stream.samples.size(); ++i) peak = std::max(peak, std::abs(stream.samples[i]));
+    return peak;
+  };
+  size_t secondFrom = 0;
+  ASSERT_EQ(s.run([&] {
+    {
+      pc::KeyedStretch stopped;
+      pullBlock(0);
+      keyDown();
+      pc::delayCounts(1000);
+      pc::dropKeyingLinesFromSignal();  // what the stop signal's handler does
+      pc::delayCounts(1000);
+      for (int i = 0; i < 10; ++i) pullBlock(0);
+      keyUp();
+    }
+    for (int i = 0; i < 20; ++i) pullBlock(0);
+    EXPECT_EQ(loudest(0), 0.0f) << "the stretch of the stop is silent from the stop on";
+    secondFrom = stream.samples.size();
+    pc::KeyedStretch next;
+    pullBlock(0);
+    pc::delayCounts(1000);
+    keyDown();
+    pc::delayCounts(3000);
+    for (int i = 0; i < 20; ++i) pullBlock(0);
+    keyUp();
+  }), Ending::returned);
+  for (int i = 0; i < 60; ++i) pullBlock(0);
+  EXPECT_FALSE(pc::audioKeyingSilenced());
+  EXPECT_GT(loudest(secondFrom), 0.4f) << "the next stretch stayed silent after the stop";
+  // Only the next stretch's element sounds: the stopped key-down's tail, still ahead in the
+  // stream as the next stretch began, stays silent.
+  const std::vector<FoundEdge> found = audio_test::findEdges(stream, 1000, 0.5);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_GT(found[0].atSample, double(secondFrom) + 1000 * samplesPerMicro * pc::countsToMicros(1000) / 1000);
+  EXPECT_NEAR(found[1].atSample - found[0].atSample, pc::countsToMicros(3000) * samplesPerMicro, 1.0);
+}
+
+// A device whose callback is still running as it closes (SDL waits for it): it pulls once more.
+struct PullingAsItCloses : pc::AudioOutputDevice {
+  explicit PullingAsItCloses(pc::AudioPull p) : pull(p) {}
+  ~PullingAsItCloses() override {
+    float block[256];
+    pull(block, 256, 0);
+  }
+  pc::AudioPull pull;
+};
+std::unique_ptr<pc::AudioOutputDevice> openPullingAsItCloses(const std::string&, int, pc::AudioPull pull) {
+  return std::make_unique<PullingAsItCloses>(pull);
+}
+
+// A program that ends by exit() with the output open (no port closed): the device stops
+// before the stream it pulls from is gone.
+TEST(AudioOutputAtExit, TheDeviceClosesBeforeTheStreamIsDestroyed) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        Scenario s;
+        pc::platformSettings().audioOutput = "default";
+        pc::platformSettings().audioRecord = "none";
+        pc::useAudioOutputOpener(openPullingAsItCloses);
+        pc::openKeyingPorts("audio", "none");
+        s.run([] {
+          pc::KeyedStretch stretch;
+          keyDown();
+          pc::delayCounts(1000);
+          std::exit(3);
+        });
+      },
+      ::testing::ExitedWithCode(3), "");
 }
 
 TEST(AudioOutputMissing, IsNamedOnTheTransmitScreenAndTheContactGoesOnWithItsRecords) {

@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/keying.h"
+#include "platform/push_to_talk.h"
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"
@@ -210,6 +211,9 @@ constexpr const char* noticeKeysNothing = "NOT ON THE AIR: COM";
 constexpr const char* noticeKeysNothingMiddle = " keys nothing (velkora.conf: ";
 constexpr const char* noticeKeysNothingEnd = ")";
 constexpr const char* noticeFault = "NOT ON THE AIR, keying stopped: ";
+// Push-to-talk failed or its watchdog switched it off: the keying goes on, the transmitter
+// may not follow it.
+constexpr const char* noticePushToTalkFault = "PTT FAULT, keying goes on: ";
 // A port set to audio with no sound device behind it: "NOT ON THE AIR: COM1 audio: no sound
 // device (audio_output = none)". A record, if set, is still written.
 constexpr const char* noticeAudioMiddle = " audio: ";
@@ -341,7 +345,9 @@ std::string portName(int comNumber) { return comNumber == 1 ? "1" : "2"; }
 
 // The notice's text: the keying fault of this run, or a port with nothing behind it, or "".
 std::string notOnTheAirText() {
-  if (!g.keyingFault.empty()) return noticeFault + g.keyingFault;
+  if (!g.keyingFault.empty())
+    return (pc::isPushToTalkFaultText(g.keyingFault) ? noticePushToTalkFault : noticeFault) +
+           g.keyingFault;
   if (pc::keyingPortSetting(g.keyingComNumber) == "audio" && !pc::audioKeyingProblem().empty())
     return noticeKeysNothing + portName(g.keyingComNumber) + noticeAudioMiddle +
            pc::audioKeyingProblem();

@@ -45,6 +45,9 @@ PushToTalkDevice device;
 // As last switched; the signal handler and the watchdog read it.
 std::atomic<bool> onNow{false};
 std::string pendingFault;
+// The fault lines begin so (isPushToTalkFaultText).
+constexpr const char* failedPrefix = "PTT failed: ";
+constexpr const char* watchdogPrefix = "PTT watchdog: ";
 
 // Hamlib is not thread-safe: the program and the watchdog take turns on the rig.
 std::mutex rigMutex;
@@ -214,7 +217,7 @@ void deviceFailed(const std::string& reason) {
   device.failed = true;
   onNow.store(false);
   // The fault line of the transmit screen is narrow: what happened first, the device last.
-  pendingFault = "PTT failed: " + reason + " (" + shownSetting() + ")";
+  pendingFault = failedPrefix + reason + " (" + shownSetting() + ")";
 }
 
 // The watchdog switched PTT off: its report becomes the fault to show.
@@ -522,6 +525,10 @@ std::string takePushToTalkFaultText() {
   return text;
 }
 
+bool isPushToTalkFaultText(const std::string& text) {
+  return text.rfind(failedPrefix, 0) == 0 || text.rfind(watchdogPrefix, 0) == 0;
+}
+
 bool pushToTalkOn() { return onNow.load(); }
 
 std::string pushToTalkSetting() { return device.setting.empty() ? "none" : shownSetting(); }
@@ -562,7 +569,7 @@ void checkPushToTalkWatchdogAt(int64_t nowMicros) {
   if (silent <= limit + pushToTalkMarginMicros) return;
   if (!switchOffFromWatchdog()) return;
   std::snprintf(watchdogReport, sizeof watchdogReport,
-                "PTT watchdog: off, %.1f s unkeyed (%s)", double(silent) / 1e6,
+                "%soff, %.1f s unkeyed (%s)", watchdogPrefix, double(silent) / 1e6,
                 device.shown.c_str());
   onNow.store(false);
   watchdogTripped.store(true);

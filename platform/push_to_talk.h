@@ -69,6 +69,9 @@ inline constexpr int64_t pushToTalkMarginMicros = 3'000'000;
 // One line naming the device and what failed or what the watchdog did; "" when nothing
 // did. Taking it clears it.
 std::string takePushToTalkFaultText();
+// True for a line takePushToTalkFaultText() gave: the screen says a PTT fault apart from a
+// keying fault, since the keying goes on.
+bool isPushToTalkFaultText(const std::string& text);
 
 // As last switched; and the setting, for the operator's eyes.
 bool pushToTalkOn();

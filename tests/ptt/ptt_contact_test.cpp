@@ -359,13 +359,14 @@ TEST(PttContact, ARigThatFailsMidContactIsShownAndTheContactGoesOn) {
   std::string faultLine;
   p.c.s.machine.onPresent = [&, inner = p.c.s.machine.onPresent](const pc::ScreenModel& m) {
     // The transmit screen's fault line, row 18 from column 2.
-    if (faultLine.empty() && g.runState == 1 && Scenario::text(18, 2, 10) == "NOT ON THE")
+    if (faultLine.empty() && g.runState == 1 && Scenario::text(18, 2, 10) != std::string(10, ' '))
       faultLine = Scenario::text(18, 2, 78);
     inner(m);
   };
   ASSERT_EQ(p.c.run(), 0) << p.c.s.scriptEndReason;
   EXPECT_EQ(keyedStretches().size(), 2u) << "both periods keyed";
-  EXPECT_EQ(faultLine, "NOT ON THE AIR, keying stopped: PTT failed: the rig does not answer (memory)  ");
+  // A fault of its own: the keying has not stopped.
+  EXPECT_EQ(faultLine, "PTT FAULT, keying goes on: PTT failed: the rig does not answer (memory)       ");
   EXPECT_EQ(g.keyingFault, "PTT failed: the rig does not answer (memory)");
   ASSERT_EQ(p.switches.size(), 1u) << "the failed device is not switched again";
   EXPECT_FALSE(pc::pushToTalkOn());

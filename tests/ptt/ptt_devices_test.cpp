@@ -324,6 +324,7 @@ TEST_P(Watchdog, SwitchesOffPushToTalkWithNoKeying) {
     std::snprintf(expected, sizeof expected,
                   "PTT watchdog: off, %.1f s unkeyed (memory)", double(c.silentMicros) / 1e6);
     EXPECT_EQ(report, expected);
+    EXPECT_TRUE(pc::isPushToTalkFaultText(report)) << "shown as a PTT fault, not a keying one";
     pc::pushToTalkStretchEnds(false);
     pc::pushToTalkStretchBegins();
     EXPECT_TRUE(pc::pushToTalkOn()) << "the next stretch is on the air again";

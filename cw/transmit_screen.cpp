@@ -217,6 +217,8 @@ constexpr const char* noticePushToTalkFault = "PTT FAULT, keying goes on: ";
 // A port set to audio with no sound device behind it: "NOT ON THE AIR: COM1 audio: no sound
 // device (audio_output = none)". A record, if set, is still written.
 constexpr const char* noticeAudioMiddle = " audio: ";
+// The record of a transmit period (audio_record) could not be written; the tone went out.
+constexpr const char* noticeRecordNotWritten = "TX RECORD NOT WRITTEN: ";
 
 // The clock text last shown, so that the service points print it only when it changes.
 std::string shownClock;
@@ -355,12 +357,24 @@ std::string notOnTheAirText() {
     return noticeKeysNothing + portName(g.keyingComNumber) + noticeKeysNothingMiddle + "com" +
            portName(g.keyingComNumber) + " = " + pc::keyingPortSetting(g.keyingComNumber) +
            noticeKeysNothingEnd;
+  if (pc::keyingPortSetting(g.keyingComNumber) == "audio" && !pc::audioRecordProblem().empty())
+    return noticeRecordNotWritten + pc::audioRecordProblem();
   return "";
 }
 
+// Whether the notice row holds a notice: a record problem ends with the next record written.
+bool noticeOnScreen = false;
+
 void showNotOnTheAir() {
   std::string text = notOnTheAirText();
-  if (text.empty()) return;
+  if (text.empty() && !noticeOnScreen) return;
+  noticeOnScreen = !text.empty();
+  if (text.empty()) {
+    pc::color(labelColour, g.backgroundColour);
+    pc::printAt(noticeRow, noticeCol, std::string(noticeWidth, ' '));
+    if (graphicsScreen()) drawGraphicsFrame();
+    return;
+  }
   if (int(text.size()) > noticeWidth) text.resize(noticeWidth);
   if (graphicsScreen()) {
     pc::color(noticeFgGraphics, g.backgroundColour);

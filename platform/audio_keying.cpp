@@ -13,6 +13,7 @@
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/delay.h"
+#include "platform/escaped_text.h"
 #include "platform/keyed_tone.h"
 #include "platform/settings.h"
 #include "platform/signals.h"
@@ -241,10 +242,14 @@ void writeRecord() {
     std::filesystem::create_directories(keyer.recordFolder);
     const std::string path = recordPath();
     std::string failed = writeWavFile(path, renderRecord());
-    keyer.recordProblem = failed;
+    keyer.recordProblem = escapedForTerminal(failed);  // the folder is velkora.conf's
     keyer.lastRecordPath = failed.empty() ? path : "";
+  } catch (const std::filesystem::filesystem_error& e) {
+    // The folder cannot be made or looked into: named with the system's reason.
+    keyer.recordProblem = escapedForTerminal(keyer.recordFolder + ": " + e.code().message());
+    keyer.lastRecordPath.clear();
   } catch (const std::exception& e) {
-    keyer.recordProblem = e.what();
+    keyer.recordProblem = escapedForTerminal(e.what());
     keyer.lastRecordPath.clear();
   }
 }

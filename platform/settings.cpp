@@ -135,7 +135,10 @@ void apply(PlatformSettings& s, const std::string& key, const std::string& value
   } else if (key == "audio_level") {
     s.audioLevel = numberIn(value, 0.01, 1, file, line, key, "a share of full scale");
   } else if (key == "audio_latency") {
-    s.audioLatencyMs = numberIn(value, 10, 500, file, line, key, "a latency in milliseconds");
+    // The sound output pulls 10 ms blocks and holds one before it sounds: an edge must be in
+    // the stream some 20 ms before its place, and the program's wake-ups and the pulls'
+    // jitter need room on top of that.
+    s.audioLatencyMs = numberIn(value, 30, 500, file, line, key, "a latency in milliseconds");
   } else if (key == "ptt") {
     if (!validPushToTalk(value))
       bad(file, line, key,

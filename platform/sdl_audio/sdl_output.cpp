@@ -1,6 +1,8 @@
 #include "platform/sdl_audio/sdl_output.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <stdexcept>
 
@@ -12,9 +14,32 @@ namespace {
 // 10 ms at 48 kHz: a pull every 10 ms, which the keyer's latency (50 ms by default) covers.
 constexpr int pullSamples = 480;
 
+// The sound libraries under SDL (ALSA, and SDL's own disk driver) write to standard error
+// while a device opens and closes, which is the terminal the screen is drawn on: then their
+// words go nowhere. SDL_GetError() still says what failed, and the notice shows it.
+class QuietStandardError {
+ public:
+  QuietStandardError() : saved_(::dup(STDERR_FILENO)) {
+    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && nowhere >= 0) ::dup2(nowhere, STDERR_FILENO);
+    if (nowhere >= 0) ::close(nowhere);
+  }
+  ~QuietStandardError() {
+    if (saved_ < 0) return;
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_;
+};
+
 class SdlOutput : public AudioOutputDevice {
  public:
   SdlOutput(const std::string& setting, int rate, AudioPull pull) : pull_(pull) {
+    QuietStandardError quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
       throw std::runtime_error(std::string("SDL audio: ") + SDL_GetError());
     SDL_AudioSpec want{};
@@ -39,6 +64,7 @@ class SdlOutput : public AudioOutputDevice {
     SDL_PauseAudioDevice(device_, 0);
   }
   ~SdlOutput() override {
+    QuietStandardError quiet;
     SDL_CloseAudioDevice(device_);  // waits for a pull under way
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
@@ -75,6 +101,7 @@ std::unique_ptr<AudioOutputDevice> sdlAudioOutputOpener(const std::string& setti
 }
 
 std::string sdlAudioOutputNames() {
+  QuietStandardError quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return "";
   std::string names;
   for (int i = 0, n = SDL_GetNumAudioDevices(0); i < n; ++i) {

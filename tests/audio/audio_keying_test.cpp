@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <string>
 #include <thread>
@@ -331,6 +332,42 @@ TEST(AudioOutputMissing, IsNamedOnTheTransmitScreenAndTheContactGoesOnWithItsRec
     pc::closeKeyingPorts();
     pc::useAudioOutputOpener(nullptr);
   }
+}
+
+// A record that cannot be written is on the notice row after its period, the contact goes
+// on keying; once a record is written again the notice is gone.
+TEST(AudioRecordProblem, IsShownAfterItsPeriodAndGoneOnceARecordIsWritten) {
+  contact::ContactScenario contact;
+  std::filesystem::remove_all("txrecords");
+  { std::ofstream blocking("txrecords"); }  // a file where the folder should be
+  pc::platformSettings().audioOutput = "default";
+  pc::platformSettings().audioRecord = "txrecords";
+  pc::useAudioOutputOpener(openScripted);  // on the air: nothing else on the notice row
+  pc::openKeyingPorts("audio", "none");
+  const std::string notice = "TX RECORD NOT WRITTEN: txrecords: Not a directory";
+  std::string shownInFirstReceivePeriod, shownInSecond;
+  contact.s.machine.onPresent = [&](const pc::ScreenModel&) {
+    if (g.runState != 0) return;
+    const std::string row = pc::textAt(18, 2, 78);
+    const bool second = std::filesystem::exists("txrecords/19970315_120500.wav");
+    (second ? shownInSecond : shownInFirstReceivePeriod) = row;
+    if (!second && row.rfind("TX RECORD", 0) == 0) {  // the operator mends the folder
+      std::filesystem::remove("txrecords");
+      std::filesystem::create_directory("txrecords");
+    }
+  };
+  contact.openTransmitMode(contact::ContactScenario::withTimes("120000"));
+  contact.answerStart('y');
+  contact.selectCq();
+  contact.escAtClock("12:08:00");
+  EXPECT_EQ(contact.run(), 0) << contact.s.scriptEndReason;
+  EXPECT_EQ(shownInFirstReceivePeriod.substr(0, notice.size()), notice);
+  EXPECT_EQ(shownInSecond, std::string(78, ' ')) << "the notice stayed after a record was written";
+  EXPECT_FALSE(std::filesystem::exists("txrecords/19970315_120000.wav"));
+  EXPECT_EQ(pc::audioRecordProblem(), "");
+  pc::closeKeyingPorts();
+  pc::useAudioOutputOpener(nullptr);
+  std::filesystem::remove_all("txrecords");
 }
 
 // The keying watchdog covers the audio port: a thread that stops with the key down has its

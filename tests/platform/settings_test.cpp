@@ -35,6 +35,8 @@ TEST(PlatformSettings, ReadsEveryKey) {
   EXPECT_EQ(s.driveA, "/media/floppy");
   EXPECT_DOUBLE_EQ(s.countRate, 20000);
   EXPECT_EQ(s.clock, "local");
+  // The lowest latency the sound output keeps is taken.
+  EXPECT_DOUBLE_EQ(pc::parsePlatformSettings("audio_latency = 30\n", "velkora.conf").audioLatencyMs, 30);
 }
 
 TEST(PlatformSettings, BadValuesNameTheFileLineAndKey) {
@@ -51,6 +53,10 @@ TEST(PlatformSettings, BadValuesNameTheFileLineAndKey) {
       {"printer = lp\n", "velkora.conf:1: printer: must be command:PROGRAM"},
       {"com2 = memory\n", "velkora.conf:1: com2: must be none, audio, serial:DEVICE"},
       {"printer = memory\n", "velkora.conf:1: printer: must be command:PROGRAM"},
+      // Below what the sound output's blocks can keep: every edge would come late.
+      {"audio_latency = 20\n",
+       "velkora.conf:1: audio_latency: must be a latency in milliseconds from 30 to 500, not \"20\""},
+      {"audio_latency = 501\n", "velkora.conf:1: audio_latency: must be a latency in milliseconds from 30"},
   };
   for (const Case& c : cases) {
     try {

@@ -70,7 +70,10 @@ class AudioRecord : public ::testing::Test {
     g.keyingComNumber = 1;
     g.keyingPort = pc::com1ModemControl;
   }
-  void TearDown() override { pc::closeKeyingPorts(); }
+  void TearDown() override {
+    pc::closeKeyingPorts();
+    pc::platformSettings().audioPitchHz = 1000;
+  }
 
   // Keys the message once in a stretch of its own; the record's sound.
   pc::Sound keyIntoRecord(int lpm, const std::string& message) {
@@ -95,6 +98,7 @@ class AudioRecord : public ::testing::Test {
 
 struct Speed {
   int lpm;
+  double pitchHz;  // a dot at 9999 letters per minute (0.6 ms) lasts two periods of 3 kHz
   const char* message;
   int64_t lateWakeUpMicros;  // the first waits of the keying wake up this late (a stall
   int lateWakeUps;           // under the output latency), so many of them
@@ -104,12 +108,14 @@ class AudioRecordAtSpeed : public AudioRecord, public ::testing::WithParamInterf
 
 TEST_P(AudioRecordAtSpeed, DecodesToTheMessageWithEveryEdgeWithinASampleOfItsPlace) {
   const Speed& c = GetParam();
+  pc::platformSettings().audioPitchHz = c.pitchHz;
+  pc::openKeyingPorts("audio", "none");
   s.machine.overrunNextWaits(c.lateWakeUpMicros, c.lateWakeUps);
   const pc::Sound sound = keyIntoRecord(c.lpm, c.message);
   ASSERT_EQ(sound.sampleRate, 48000);
   const std::vector<IdealEdge> ideal = idealEdgesOf(c.message);
   const double level = pc::platformSettings().audioLevel;
-  const std::vector<FoundEdge> found = audio_test::findEdges(sound, 1000, level);
+  const std::vector<FoundEdge> found = audio_test::findEdges(sound, c.pitchHz, level);
   ASSERT_EQ(found.size(), ideal.size()) << c.lpm << " lpm";
 
   const double unitSamples = pc::countsToMicros(g.msgUnit) * 48000 / 1e6;
@@ -129,10 +135,13 @@ TEST_P(AudioRecordAtSpeed, DecodesToTheMessageWithEveryEdgeWithinASampleOfItsPla
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, AudioRecordAtSpeed,
-                         ::testing::Values(Speed{1000, "CQ DE PA0XYZ JO22", 0, 0},
-                                           Speed{6000, "PA0XYZ OK1ABC 26 26 RRR", 0, 0},
-                                           Speed{1000, "CQ DE PA0XYZ JO22", 3'000, 5},
-                                           Speed{6000, "PA0XYZ OK1ABC 26 26 RRR", 30'000, 1}),
+                         ::testing::Values(Speed{100, 1000, "CQ PA0XYZ", 0, 0},
+                                           Speed{1000, 1000, "CQ DE PA0XYZ JO22", 0, 0},
+                                           Speed{6000, 1000, "PA0XYZ OK1ABC 26 26 RRR", 0, 0},
+                                           Speed{9999, 3000, "PA0XYZ OK1ABC 26 26 RRR", 0, 0},
+                                           Speed{1000, 1000, "CQ DE PA0XYZ JO22", 3'000, 5},
+                                           Speed{6000, 1000, "PA0XYZ OK1ABC 26 26 RRR", 30'000, 1},
+                                           Speed{9999, 3000, "PA0XYZ OK1ABC 26 26 RRR", 30'000, 1}),
                          [](const auto& info) {
                            return std::to_string(info.param.lpm) + "lpmWakingUp" +
                                   std::to_string(info.param.lateWakeUpMicros) + "usLate";

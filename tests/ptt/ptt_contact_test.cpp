@@ -22,9 +22,14 @@
 #include <vector>
 
 #include "contact_fixture.h"
+#include "platform/audio_keying.h"
 #include "platform/clock.h"
+#include "platform/control.h"
+#include "platform/delay.h"
+#include "platform/keying.h"
 #include "platform/push_to_talk.h"
 #include "platform/push_to_talk_trace.h"
+#include "platform/settings.h"
 
 namespace {
 
@@ -370,6 +375,56 @@ TEST(PttContact, ARigThatFailsMidContactIsShownAndTheContactGoesOn) {
   EXPECT_EQ(g.keyingFault, "PTT failed: the rig does not answer (memory)");
   ASSERT_EQ(p.switches.size(), 1u) << "the failed device is not switched again";
   EXPECT_FALSE(pc::pushToTalkOn());
+}
+
+// The audio keying's tail: the last key-up sounds at the output a latency after its time,
+// and PTT stays on until its ramp has sounded there; a stretch left by an exception (Esc,
+// Ctrl+R, F8) drops PTT at once.
+struct SilentOutput : pc::AudioOutputDevice {};
+std::unique_ptr<pc::AudioOutputDevice> openSilentOutput(const std::string&, int, pc::AudioPull) {
+  return std::make_unique<SilentOutput>();
+}
+
+TEST(PttAudioTail, OffOnceTheLastToneHasSoundedOrAtOnceOnTheWayOut) {
+  struct Case {
+    const char* what;
+    bool leftByException;
+  };
+  for (const Case& c : {Case{"the stretch's end", false}, Case{"an exception", true}}) {
+    SCOPED_TRACE(c.what);
+    Scenario s;
+    pc::platformSettings().audioOutput = "default";
+    pc::platformSettings().audioRecord = "none";
+    pc::useAudioOutputOpener(openSilentOutput);
+    pc::openKeyingPorts("audio", "none");
+    pc::openPushToTalk("memory");
+    int64_t upAt = 0, playedOut = 0;
+    ASSERT_EQ(s.run([&] {
+      try {
+        pc::KeyedStretch stretch;
+        pc::delayCounts(1000);
+        pc::portOut(pc::com1ModemControl, 3);
+        pc::delayCounts(2000);
+        pc::portOut(pc::com1ModemControl, 0);
+        upAt = s.machine.monotonicMicros();
+        playedOut = pc::audioPlayedOutAtMicros();
+        if (c.leftByException) throw pc::EndProgram{0};
+      } catch (const pc::EndProgram&) {
+      }
+    }), Ending::returned);
+    ASSERT_FALSE(pc::pushToTalkTrace().empty());
+    const pc::PushToTalkEvent off = pc::pushToTalkTrace().back();
+    EXPECT_FALSE(off.on);
+    EXPECT_GT(playedOut - upAt, 50'000) << "the output's latency and the ramp lie ahead";
+    if (c.leftByException) {
+      EXPECT_LT(off.monotonicMicros - upAt, 1'000);
+    } else {
+      EXPECT_GE(off.monotonicMicros, playedOut) << "PTT went off under the tone's tail";
+      EXPECT_LE(off.monotonicMicros - playedOut, 10'000);
+    }
+    pc::closeKeyingPorts();
+    pc::useAudioOutputOpener(nullptr);
+  }
 }
 
 }  // namespace

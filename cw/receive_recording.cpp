@@ -10,6 +10,7 @@
 #include <deque>
 #include <filesystem>
 #include <mutex>
+#include <future>
 #include <optional>
 #include <thread>
 
@@ -44,9 +45,10 @@ int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0
 int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
 
 struct Command {
-  enum Kind { begin, end, deviceFailed, stop } kind;
+  enum Kind { begin, end, deviceFailed, stop, caughtUp } kind;
   int64_t atMicros = 0;  // monotonic
   std::string text;      // begin: the file name; deviceFailed: what happened
+  std::promise<void>* passDone = nullptr;  // caughtUp: kept once the pass is through
 };
 
 pc::WholeFileResult defaultWrite(const std::string& path, std::string_view bytes) {
@@ -100,6 +102,15 @@ class Recorder {
 
   pc::CaptureDevice& device() { return *device_; }
 
+  void waitUntilCaughtUp() {
+    std::promise<void> done;
+    std::future<void> seen = done.get_future();
+    Command c{Command::caughtUp, 0, ""};
+    c.passDone = &done;
+    post(std::move(c));
+    seen.wait();
+  }
+
  private:
   struct Period {
     int64_t startMicros = 0;
@@ -119,8 +130,11 @@ class Recorder {
         std::unique_lock<std::mutex> lock(mutex_);
         commands.swap(commands_);
       }
+      std::vector<std::promise<void>*> caughtUp;
       for (Command& c : commands) {
-        if (c.kind == Command::stop && !stopping) {
+        if (c.kind == Command::caughtUp) {
+          caughtUp.push_back(c.passDone);
+        } else if (c.kind == Command::stop && !stopping) {
           stopping = true;
           stopAsked = std::chrono::steady_clock::now();
         } else {
@@ -129,6 +143,7 @@ class Recorder {
       }
       finishWhenComplete(false);
       trimHistory();
+      for (std::promise<void>* p : caughtUp) p->set_value();
       if (stopping) {
         drainRing();
         bool graceOver = std::chrono::steady_clock::now() - stopAsked > closingGrace;
@@ -157,6 +172,7 @@ class Recorder {
         finishWhenComplete(true);
         break;
       case Command::stop:
+      case Command::caughtUp:
         break;
     }
   }
@@ -391,6 +407,10 @@ std::vector<std::string> closeReceiveRecording() {
 }
 
 bool receiveRecordingOpen() { return recorder() != nullptr; }
+
+void waitForReceiveRecording() {
+  if (recorder()) recorder()->waitUntilCaughtUp();
+}
 
 void receivePeriodStarts(RecordFrom from) {
   if (!recorder() || deviceFailureSeen) return;

@@ -41,6 +41,10 @@ std::string openReceiveRecording(std::unique_ptr<pc::CaptureDevice> device,
 // failed during it, recordings that could not be written); empty when all went well.
 std::vector<std::string> closeReceiveRecording();
 bool receiveRecordingOpen();
+// Blocks until the recording's thread has taken every sample delivered so far, handled every
+// moment noted and let go of the history it no longer keeps (tests that drive a device
+// block by block, as a real one delivers).
+void waitForReceiveRecording();
 
 // Where a receive period starts on the period clock.
 enum class RecordFrom {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,8 @@
 #include <vector>
 
 #include "contact_fixture.h"
+#include "frame/globals.h"
+#include "platform/headless/headless.h"
 #include "platform/wav_file.h"
 
 namespace {
@@ -336,6 +339,130 @@ TEST(ReceiveRecording, FileNamesAreTheUtcStartAndOnlyThoseNamesAreOurs) {
   EXPECT_EQ(recordingFileName(int64_t(1798627500) * 1'000'000), "20261230_104500.wav");
   EXPECT_EQ(recordingFileName(int64_t(1798627500) * 1'000'000 + 999'999), "20261230_104500.wav");
   EXPECT_EQ(recordingFileName(wallMicros("23:59:59")), "19970315_235959.wav");
+}
+
+// The recording driven without a contact, a pass every 40 ms as a real device delivers, the
+// recording's thread catching up after each: what a period needs from before its start is
+// still kept, and a stretch the device did not deliver is silence with the samples after it
+// at their own times.
+class DrivenRecording : public ::testing::Test {
+ protected:
+  // The scripted capture with a stretch of its blocks lost on the way ([from, to) samples).
+  struct LossyCapture : pc::ScriptedCapture {
+    LossyCapture(int64_t from, int64_t to)
+        : pc::ScriptedCapture([from, to](int64_t k) { return k >= from && k < to ? int16_t(-1) : timeCode(k); }) {}
+  };
+  struct LostBlocks : pc::CaptureDevice {
+    std::unique_ptr<pc::ScriptedCapture> inner;
+    pc::CaptureRing own{64};
+    pc::CaptureRing* ring = nullptr;
+    std::string start(pc::CaptureRing& r) override {
+      ring = &r;
+      return inner->start(own);
+    }
+    void serve(int64_t now) override {
+      inner->serve(now);
+      pc::CaptureBlock b;
+      while (own.pop(b))
+        if (b.samples[0] != -1) ring->push(b.firstSampleMicros, b.samples, b.count);  // lost
+    }
+    std::string failure() override { return inner->failure(); }
+    void stop() override { inner->stop(); }
+  };
+
+  void SetUp() override {
+    // A folder of the test's own: the recordings folder is "rx" in the current folder.
+    home = fs::current_path();
+    station = fs::temp_directory_path() / ("recording_driven_" + std::to_string(::getpid()));
+    fs::create_directories(station);
+    fs::current_path(station);
+    pc::useBackend(&machine);
+    machine.setClock("03-15-1997", "12:02:10");
+    g.periodCode = 3;  // 2.5 minutes: a boundary at 12:02:30
+    g.manualMode = 0;
+  }
+  void TearDown() override {
+    closeReceiveRecording();
+    pc::useBackend(nullptr);
+    fs::current_path(home);
+    fs::remove_all(station);
+  }
+  void passFor(double seconds) {
+    for (int i = 0; i < int(seconds * 25); ++i) {
+      machine.spend(40'000);
+      serveReceiveRecording();
+      waitForReceiveRecording();
+    }
+  }
+  int64_t sampleNow() const { return ceilDiv(const_cast<pc::HeadlessBackend&>(machine).monotonicMicros() * rate, 1'000'000); }
+
+  pc::HeadlessBackend machine;
+  fs::path home, station;
+};
+
+TEST_F(DrivenRecording, APeriodFromTheBoundaryBeforeItsStartIsWholeThoughTheSamplesCameLongBefore) {
+  ASSERT_EQ(openReceiveRecording(std::make_unique<pc::ScriptedCapture>(timeCode), {}), "");
+  passFor(23);  // 12:02:33: the boundary was 3 s ago, its samples taken and handled since
+  int64_t boundarySample = sampleNow() - 3 * rate;
+  receivePeriodStarts(RecordFrom::lastBoundary);
+  passFor(10);
+  receivePeriodEnds(RecordTo::now);
+  int64_t endSample = sampleNow();
+  EXPECT_EQ(closeReceiveRecording(), std::vector<std::string>{});
+  ASSERT_EQ(joined(folderNames("rx")), "19970315_120230.wav ");
+  Recording rec = readRecording("rx/19970315_120230.wav");
+  ASSERT_FALSE(rec.samples.empty());
+  EXPECT_EQ(rec.samples.front(), timeCode(boundarySample));
+  EXPECT_EQ(firstBreak(rec.samples), "");
+  EXPECT_NEAR(double(rec.samples.size()), double(endSample - boundarySample), double(pc::CaptureBlock::maxSamples));
+}
+
+TEST_F(DrivenRecording, BlocksTheDeviceLostAreSilenceAndTheRestKeepsItsTime) {
+  // One second of blocks lost, from 2 s into the period.
+  int64_t startSample = sampleNow() + 1;
+  int64_t lostFrom = (startSample / 480 + 50) * 480, lostTo = lostFrom + 25 * 480;
+  auto device = std::make_unique<LostBlocks>();
+  device->inner = std::make_unique<LossyCapture>(lostFrom, lostTo);
+  ASSERT_EQ(openReceiveRecording(std::move(device), {}), "");
+  receivePeriodStarts(RecordFrom::now);
+  int64_t first = sampleNow();
+  passFor(6);
+  receivePeriodEnds(RecordTo::now);
+  closeReceiveRecording();
+  Recording rec = readRecording("rx/19970315_120210.wav");
+  ASSERT_GT(int64_t(rec.samples.size()), lostTo - first + rate);
+  for (int64_t k : {lostFrom - 1, lostFrom, lostTo - 1, lostTo, lostTo + rate}) {
+    SCOPED_TRACE("sample " + std::to_string(k - first) + " of the period");
+    bool lost = k >= lostFrom && k < lostTo;
+    EXPECT_EQ(rec.samples[size_t(k - first)], lost ? 0 : timeCode(k));
+  }
+}
+
+TEST(ReceiveRecording, TheOldestGoFirstPastTheTotalAndTheNewestAlwaysStays) {
+  struct Case {
+    std::vector<std::pair<std::string, size_t>> files;  // name, bytes
+    uint64_t total;
+    std::string left;
+  };
+  const std::vector<Case> cases = {
+      {{{"20261230_100000.wav", 400}, {"20261230_100500.wav", 400}, {"20261230_101000.wav", 400}}, 1200,
+       "20261230_100000.wav 20261230_100500.wav 20261230_101000.wav "},
+      {{{"20261230_100500.wav", 400}, {"20261230_100000.wav", 400}, {"20261230_101000.wav", 400}}, 1199,
+       "20261230_100500.wav 20261230_101000.wav "},
+      {{{"20261230_100000.wav", 400}, {"20261230_100500.wav", 400}, {"20261230_101000.wav", 400}}, 400,
+       "20261230_101000.wav "},
+      {{{"20261230_100000.wav", 400}, {"20261230_101000.wav", 5000}}, 1000, "20261230_101000.wav "},
+      {{{"20261230_101000.wav", 5000}}, 1000, "20261230_101000.wav "},
+  };
+  fs::path folder = fs::temp_directory_path() / ("recording_total_" + std::to_string(::getpid()));
+  for (const Case& c : cases) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const auto& [name, bytes] : c.files) std::ofstream(folder / name) << std::string(bytes, 'x');
+    removeOldestRecordings(folder.string(), c.total);
+    EXPECT_EQ(joined(folderNames(folder.string())), c.left) << c.total;
+  }
+  fs::remove_all(folder);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cmath>
 #include <filesystem>
@@ -270,6 +271,8 @@ struct PullingAsItCloses : pc::AudioOutputDevice {
   ~PullingAsItCloses() override {
     float block[256];
     pull(block, 256, 0);
+    // Closed by the keying's own way out (silent first), not by the statics' destruction.
+    std::fprintf(stderr, "output closed, %s\n", pc::audioKeyingSilenced() ? "silent" : "sounding");
   }
   pc::AudioPull pull;
 };
@@ -295,7 +298,7 @@ TEST(AudioOutputAtExit, TheDeviceClosesBeforeTheStreamIsDestroyed) {
           std::exit(3);
         });
       },
-      ::testing::ExitedWithCode(3), "");
+      ::testing::ExitedWithCode(3), "output closed, silent");
 }
 
 TEST(AudioOutputMissing, IsNamedOnTheTransmitScreenAndTheContactGoesOnWithItsRecords) {

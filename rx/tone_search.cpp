@@ -12,7 +12,13 @@ constexpr float medianToMean = 1.0f / std::numbers::ln2_v<float>;
 // The floor follows the noise this often (frames) once it has enough history.
 constexpr size_t keepEvery = 4;
 constexpr size_t recomputeEvery = 50;
-constexpr size_t framesBeforeReady = 30;
+// Live, the floor is first known from about a quarter of a second of sound. A dozen frames
+// give a rough median per bin; while the history is that short each bin takes the median of
+// its neighbours' as well: the receiver's noise is smooth across the band, a ping fills one
+// to three bins, so it cannot lift the floor of its own bins.
+constexpr size_t framesBeforeReady = 12;
+constexpr size_t shortHistory = 100;
+constexpr int neighbourReach = 3;
 
 }  // namespace
 
@@ -84,8 +90,22 @@ void NoiseFloor::recompute() {
     std::nth_element(scratch.begin(), middle, scratch.end());
     mean_[static_cast<size_t>(b)] = std::max(*middle * medianToMean, 1e-20f);
   }
+  if (written_ < shortHistory) smoothAcrossBins();
   sinceRecompute_ = 0;
   ready_ = true;
+}
+
+void NoiseFloor::smoothAcrossBins() {
+  std::vector<float> own = mean_;
+  std::vector<float> near;
+  for (int b = 0; b < bins_; ++b) {
+    near.clear();
+    for (int n = std::max(0, b - neighbourReach); n <= std::min(bins_ - 1, b + neighbourReach); ++n)
+      near.push_back(own[static_cast<size_t>(n)]);
+    auto middle = near.begin() + static_cast<std::ptrdiff_t>(near.size() / 2);
+    std::nth_element(near.begin(), middle, near.end());
+    mean_[static_cast<size_t>(b)] = *middle;
+  }
 }
 
 void NoiseFloor::learnFrom(const std::vector<std::vector<float>>& frames) {

@@ -52,6 +52,7 @@ class NoiseFloor {
 
  private:
   void recompute();
+  void smoothAcrossBins();
   int bins_;
   size_t historyFrames_;
   std::vector<std::vector<float>> history_;  // per bin, a ring

@@ -118,8 +118,23 @@ void PingDetector::learnNoiseFloor(const float* samples, size_t count) {
 void PingDetector::feed(const float* samples, size_t count) {
   samples_.insert(samples_.end(), samples, samples + count);
   const int64_t size = layout_.frameSize;
-  while (nextFrame_ * layout_.hop + size <= bufferStart_ + static_cast<int64_t>(samples_.size()))
-    processFrame();
+  const int64_t end = bufferStart_ + static_cast<int64_t>(samples_.size());
+  while (nextFrame_ * layout_.hop + size <= end) {
+    if (!pendingPower_.empty()) {
+      processFrame(std::move(pendingPower_));
+      pendingPower_.clear();
+      continue;
+    }
+    // Two frames a transform where the sound has both; the second waits its turn.
+    const float* first = samples_.data() + (nextFrame_ * layout_.hop - bufferStart_);
+    std::vector<float> power;
+    if ((nextFrame_ + 1) * layout_.hop + size <= end) {
+      spectrum_.powers(first, first + layout_.hop, power, pendingPower_);
+    } else {
+      spectrum_.power(first, power);
+    }
+    processFrame(std::move(power));
+  }
   retireOldFrames();
   dropOldSamples();
 }
@@ -137,11 +152,10 @@ double PingDetector::smoothedAround(const Frame& frame, int bin, int* best) cons
   return strongest;
 }
 
-void PingDetector::processFrame() {
+void PingDetector::processFrame(std::vector<float> power) {
   Frame frame;
   frame.index = nextFrame_++;
-  const float* start = samples_.data() + (frame.index * layout_.hop - bufferStart_);
-  spectrum_.power(start, frame.power);
+  frame.power = std::move(power);
   frames_.push_back(std::move(frame));
   if (floor_.ready()) {
     searchFrame(frames_.back());

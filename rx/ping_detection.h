@@ -74,7 +74,7 @@ class PingDetector {
     std::vector<float> spreadSum;
     float carrierSum = 0;
   };
-  void processFrame();
+  void processFrame(std::vector<float> power);
   void searchFrame(Frame& frame);
   void followTrack(Track& track, const Frame& frame);
   void openTrack(int bin);
@@ -95,6 +95,7 @@ class PingDetector {
   int64_t bufferStart_ = 0;
   int64_t nextFrame_ = 0;
   std::deque<Frame> frames_;
+  std::vector<float> pendingPower_;  // the next frame's, from the last paired transform
   std::deque<std::vector<float>> recentRatios_;
   std::vector<Track> tracks_;
   std::vector<DetectedRegion> closed_;

@@ -22,6 +22,7 @@ constexpr double levelAverageSeconds = 0.03;
 constexpr float unsureMargin = 0.6f;
 constexpr float unsureOverNoise = 3.0f;
 constexpr double unitSteps[] = {-0.04, -0.03, -0.02, -0.01, 0.01, 0.02, 0.03, 0.04};
+constexpr double triedSeconds = 0.8;
 // Underdense pings fade smoothly; a burst that long whose level wanders this far (dB) from
 // a straight decay, or whose peak comes late, is overdense.
 constexpr double overdenseFromSeconds = 0.45;
@@ -115,19 +116,29 @@ std::optional<Ping> measurePing(const DetectedRegion& region, const FinderSettin
   // most likely its tail, and is left out.
   // The stretches time the unit to a few per cent; whole letters need it closer. The unit
   // whose chain of letters fits best, near the estimate, is the one read.
+  // The units are tried on the ping's first stretch only (a long burst keys the same speed
+  // throughout, and its whole length read nine times costs seconds); the whole is read once.
+  const size_t tryFrom = static_cast<size_t>(std::max(0, first - static_cast<int>(unit * 8)));
+  const size_t tryTo = std::min(coherent.size(), static_cast<size_t>(first + triedSeconds * baseband.rate));
+  const std::vector<float> triedCoherent(coherent.begin() + static_cast<std::ptrdiff_t>(tryFrom),
+                                         coherent.begin() + static_cast<std::ptrdiff_t>(tryTo));
+  const std::vector<float> triedLevel(reading.level.begin() + static_cast<std::ptrdiff_t>(tryFrom),
+                                      reading.level.begin() + static_cast<std::ptrdiff_t>(tryTo));
+  const bool wholeTried = tryFrom == 0 && tryTo == coherent.size();
   double searchScore = 0;
-  std::vector<SearchedLetter> letters = searchLetters(coherent, reading.level, unit, &searchScore);
+  std::vector<SearchedLetter> letters = searchLetters(triedCoherent, triedLevel, unit, &searchScore);
   const double estimate = unit;
   for (double step : unitSteps) {
     double tried = estimate * (1 + step);
     double triedScore = 0;
-    std::vector<SearchedLetter> triedLetters = searchLetters(coherent, reading.level, tried, &triedScore);
+    std::vector<SearchedLetter> triedLetters = searchLetters(triedCoherent, triedLevel, tried, &triedScore);
     if (triedScore > searchScore) {
       searchScore = triedScore;
-      letters = std::move(triedLetters);
+      if (wholeTried) letters = std::move(triedLetters);
       unit = tried;
     }
   }
+  if (!wholeTried) letters = searchLetters(coherent, reading.level, unit);
   for (const SearchedLetter& letter : letters)
     for (const SearchedLetter::Mark& mark : letter.marks)
       ping.marks.push_back({time.at(mark.start), mark.length / baseband.rate});

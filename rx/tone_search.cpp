@@ -59,6 +59,23 @@ void FrameSpectrum::power(const float* samples, std::vector<float>& out) {
     out[static_cast<size_t>(b - layout_.firstBin)] = std::norm(buffer_[static_cast<size_t>(b)]);
 }
 
+void FrameSpectrum::powers(const float* first, const float* second, std::vector<float>& outFirst,
+                           std::vector<float>& outSecond) {
+  const size_t n = buffer_.size();
+  for (size_t i = 0; i < n; ++i) buffer_[i] = Complex(first[i] * window_[i], second[i] * window_[i]);
+  fft(buffer_);
+  outFirst.resize(static_cast<size_t>(layout_.binCount()));
+  outSecond.resize(static_cast<size_t>(layout_.binCount()));
+  for (int b = layout_.firstBin; b <= layout_.lastBin; ++b) {
+    const Complex z = buffer_[static_cast<size_t>(b)];
+    const Complex mirror = std::conj(buffer_[(n - static_cast<size_t>(b)) % n]);
+    // Z[k] = A[k] + i B[k], with A and B the spectra of real frames: A = (Z[k] + Z*[N-k]) / 2,
+    // B = (Z[k] - Z*[N-k]) / 2i.
+    outFirst[static_cast<size_t>(b - layout_.firstBin)] = std::norm(z + mirror) * 0.25f;
+    outSecond[static_cast<size_t>(b - layout_.firstBin)] = std::norm(z - mirror) * 0.25f;
+  }
+}
+
 NoiseFloor::NoiseFloor(int bins, int historyFrames)
     : bins_(bins), historyFrames_(static_cast<size_t>(historyFrames)),
       history_(static_cast<size_t>(bins)), mean_(static_cast<size_t>(bins), 1.0f) {

@@ -31,6 +31,10 @@ class FrameSpectrum {
  public:
   explicit FrameSpectrum(const SpectrumLayout& layout);
   void power(const float* samples, std::vector<float>& out);
+  // Two frames in one transform (the one as the real part, the other as the imaginary):
+  // the same powers as two calls of power(), at about half the cost.
+  void powers(const float* first, const float* second, std::vector<float>& outFirst,
+              std::vector<float>& outSecond);
 
  private:
   SpectrumLayout layout_;

@@ -189,7 +189,7 @@ void PingDetector::searchFrame(Frame& frame) {
     if (!nearATrack(b) && (peak < 0 || frame.smoothed[static_cast<size_t>(b)] > frame.smoothed[static_cast<size_t>(peak)]))
       peak = b;
   if (peak >= 0 && frame.smoothed[static_cast<size_t>(peak)] >= openOverNoise && !inAShadow(frame, peak))
-    openTrack(peak);
+    openTrack(peak, frame);
   noteNeighbours();
   if (!tracks_.empty()) frame.inPing = true;
 }
@@ -230,20 +230,21 @@ void PingDetector::learnSpread(Track& track, const Frame& frame) {
   }
 }
 
-void PingDetector::openTrack(int bin) {
+void PingDetector::openTrack(int bin, const Frame& newestFrame) {
+  // newestFrame is the frame searched now: the last one, or live, one of the first frames
+  // searched once the floor is known.
   Track track;
   track.bin = bin;
-  const Frame& newestFrame = frames_.back();
   const int64_t newest = newestFrame.index;
   track.lastAlive = track.lastStrong = track.firstFrame = newest;
   const int64_t lookBack = static_cast<int64_t>(lookBackSeconds * layout_.sampleRate / layout_.hop);
-  for (auto it = frames_.rbegin(); it != frames_.rend(); ++it) {
-    if (newest - it->index > lookBack || it->smoothed.empty()) break;
-    if (smoothedAround(*it, bin, nullptr) < aliveOverNoise && it->index != newest) break;
-    track.firstFrame = it->index;
+  for (int64_t index = newest - 1; index >= newest - lookBack; --index) {
+    const Frame* frame = frameAt(index);
+    if (!frame || frame->smoothed.empty() || smoothedAround(*frame, bin, nullptr) < aliveOverNoise) break;
+    track.firstFrame = index;
   }
   for (auto& frame : frames_)
-    if (frame.index >= track.firstFrame) frame.inPing = true;
+    if (frame.index >= track.firstFrame && frame.index <= newest) frame.inPing = true;
   track.bins.assign(static_cast<size_t>(newest - track.firstFrame + 1), bin);
   const float level = static_cast<float>(smoothedAround(newestFrame, bin, nullptr));
   track.recent.push_back(level);

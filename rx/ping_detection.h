@@ -77,7 +77,7 @@ class PingDetector {
   void processFrame(std::vector<float> power);
   void searchFrame(Frame& frame);
   void followTrack(Track& track, const Frame& frame);
-  void openTrack(int bin);
+  void openTrack(int bin, const Frame& newestFrame);
   void closeTrack(Track& track);
   void noteNeighbours();
   bool nearATrack(int bin) const;

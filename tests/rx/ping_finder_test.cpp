@@ -110,6 +110,110 @@ TEST(NoiseAlone, GivesNoPings) {
   }
 }
 
+// Two stations' channels heard at once, each on a tone of its own: where their pings overlap
+// in time, each is found on its own tone and read without the other's letters.
+TEST(OverlappingPings, OnTwoTonesAreFoundAndReadApart) {
+  struct Station {
+    double toneHz;
+    const char* text;
+    uint64_t seed;
+  };
+  const Station stations[] = {{900, "OH5ABC DL1XYZ 26 26", 31}, {2100, "K7QRS W3MNO 73 73", 32}};
+  const double seconds = 240;
+  channel_sim::Channel channels[2];
+  for (int s = 0; s < 2; ++s) {
+    channel_sim::Options options;
+    options.lettersPerMinute = 2000;
+    options.snrDb = {18, 18};
+    options.seconds = seconds;
+    options.pingsPerMinute = 12;
+    options.kind = channel_sim::KindChoice::underdense;
+    options.lengthSeconds = channel_sim::Range{0.3, 0.5};
+    options.toneHz = stations[s].toneHz;
+    options.dopplerHz = 0;
+    options.text = stations[s].text;
+    options.seed = stations[s].seed;
+    channels[s] = channel_sim::simulateChannel(options);
+  }
+  pc::Sound both = channels[0].sound;
+  for (size_t i = 0; i < both.samples.size(); ++i) both.samples[i] += channels[1].sound.samples[i];
+  const std::vector<rx::Ping> found = rx::findPings(both);
+
+  // Another ping of the same station (on the same tone) still audible at its start, or
+  // starting within it: on one tone they are one ping.
+  auto nearAnotherOfItsOwn = [](const channel_sim::Channel& channel, size_t index) {
+    const auto& p = channel.pings[index];
+    for (size_t j = 0; j < channel.pings.size(); ++j) {
+      const auto& q = channel.pings[j];
+      if (j != index && q.startSeconds < p.startSeconds + p.lengthSeconds + 0.1 &&
+          p.startSeconds < q.startSeconds + q.audibleSeconds + 0.1)
+        return true;
+    }
+    return false;
+  };
+  auto onTone = [&](const channel_sim::PingTruth& truth, double toneHz) -> const rx::Ping* {
+    for (const rx::Ping& ping : found)
+      if (std::abs(ping.toneHz - toneHz) < 20 && ping.startSeconds < truth.startSeconds + truth.lengthSeconds &&
+          ping.startSeconds + ping.lengthSeconds > truth.startSeconds)
+        return &ping;
+    return nullptr;
+  };
+  int pairs = 0, errors = 0, letters = 0;
+  for (size_t a = 0; a < channels[0].pings.size(); ++a) {
+    for (size_t b = 0; b < channels[1].pings.size(); ++b) {
+      const auto& first = channels[0].pings[a];
+      const auto& second = channels[1].pings[b];
+      bool overlap = first.startSeconds < second.startSeconds + second.lengthSeconds &&
+                     second.startSeconds < first.startSeconds + first.lengthSeconds;
+      if (!overlap || nearAnotherOfItsOwn(channels[0], a) || nearAnotherOfItsOwn(channels[1], b) ||
+          first.startSeconds + first.audibleSeconds > seconds || second.startSeconds + second.audibleSeconds > seconds)
+        continue;
+      SCOPED_TRACE("pings at " + std::to_string(first.startSeconds) + " and " + std::to_string(second.startSeconds));
+      ++pairs;
+      const channel_sim::PingTruth* truths[] = {&first, &second};
+      for (int s = 0; s < 2; ++s) {
+        const rx::Ping* ping = onTone(*truths[s], stations[s].toneHz);
+        ASSERT_NE(ping, nullptr) << "station " << s;
+        EXPECT_NEAR(ping->startSeconds, truths[s]->startSeconds, 0.015);
+        channel_sim::Score score = channel_sim::scoreDecoded(*truths[s], ping->text);
+        errors += score.errors;
+        letters += score.letters;
+      }
+    }
+  }
+  ASSERT_GE(pairs, 2) << "the channels have too few overlapping pings";
+  ASSERT_GT(letters, 0);
+  EXPECT_LE(double(errors) / letters, 0.15) << errors << " errors in " << letters << " letters";
+}
+
+// Live, a ping is handed out soon after its measured end (the screen must show it within
+// half a second), counted in sound fed, and one right at the start of the sound is found too.
+TEST(LiveFinder, HandsOutEachPingSoonAfterItsEndFromTheStart) {
+  const channel_sim::Channel channel = strongUnderdensePings(4000, 12000, 15, 41);
+  ASSERT_FALSE(channel.pings.empty());
+  const auto& firstTruth = channel.pings.front();
+  // The sound from 0.2 s before the first ping's start.
+  const size_t from = static_cast<size_t>((firstTruth.startSeconds - 0.2) * channel.sound.sampleRate);
+  ASSERT_GT(firstTruth.startSeconds, 0.2);
+  const std::vector<float> samples(channel.sound.samples.begin() + static_cast<std::ptrdiff_t>(from),
+                                   channel.sound.samples.end());
+  rx::LiveFinder live(channel.sound.sampleRate);
+  std::vector<rx::Ping> fed;
+  const size_t block = 120;  // 10 ms
+  for (size_t at = 0; at < samples.size(); at += block) {
+    live.feed(samples.data() + at, std::min(block, samples.size() - at));
+    const double fedSeconds = double(std::min(at + block, samples.size())) / channel.sound.sampleRate;
+    for (rx::Ping& ping : live.takeEndedPings()) {
+      SCOPED_TRACE("ping at " + std::to_string(ping.startSeconds));
+      EXPECT_LT(fedSeconds - (ping.startSeconds + ping.lengthSeconds), 0.4);
+      fed.push_back(std::move(ping));
+    }
+  }
+  ASSERT_FALSE(fed.empty());
+  EXPECT_NEAR(fed.front().startSeconds, 0.2, 0.015);
+  EXPECT_NEAR(fed.front().toneHz, firstTruth.toneHz, 10);
+}
+
 TEST(LiveFinder, HandsOutWhatTheWholeSoundGives) {
   const channel_sim::Channel channel = strongUnderdensePings(6000, 12000, 15, 21);
   const std::vector<rx::Ping> whole = rx::findPings(channel.sound);
@@ -131,22 +235,43 @@ TEST(LiveFinder, HandsOutWhatTheWholeSoundGives) {
   }
   live.finish();
   for (rx::Ping& ping : live.takeEndedPings()) fed.push_back(std::move(ping));
-  // Live, the first half second only learns the noise.
+  // The pings of the channel's truth (a rare one the noise gives may differ: the live floor
+  // is learnt as the sound comes, the whole sound's from all of it).
+  auto onATruePing = [&](const rx::Ping& ping) {
+    for (const auto& truth : channel.pings)
+      if (ping.startSeconds < truth.startSeconds + truth.lengthSeconds &&
+          ping.startSeconds + ping.lengthSeconds > truth.startSeconds)
+        return true;
+    return false;
+  };
+  std::erase_if(fed, [&](const rx::Ping& ping) { return !onATruePing(ping); });
   std::vector<const rx::Ping*> comparable;
   for (const rx::Ping& ping : whole)
-    if (ping.startSeconds > 1.0) comparable.push_back(&ping);
-  ASSERT_EQ(fed.size(), comparable.size());
+    if (onATruePing(ping)) comparable.push_back(&ping);
+  auto starts = [](const auto& pings, auto get) {
+    std::string out;
+    for (const auto& p : pings) out += std::to_string(get(p).startSeconds) + " ";
+    return out;
+  };
+  ASSERT_EQ(fed.size(), comparable.size())
+      << "live " << starts(fed, [](const rx::Ping& p) -> const rx::Ping& { return p; }) << "whole "
+      << starts(comparable, [](const rx::Ping* p) -> const rx::Ping& { return *p; });
   int sameText = 0;
   for (size_t i = 0; i < fed.size(); ++i) {
     EXPECT_NEAR(fed[i].startSeconds, comparable[i]->startSeconds, 0.005);
     // Where two pings overlap, the reading hangs on the noise floor, which the live finder
     // learns as it goes: only pings standing alone must read the same.
-    bool alone = true;
+    // The noise floor differs a little (live it is learnt as the sound comes), so a letter
+    // near the noise may read otherwise: live reads as well as the whole sound, within a letter.
+    const channel_sim::PingTruth* truth = nullptr;
     for (size_t t = 0; t < channel.pings.size(); ++t)
-      if (std::abs(channel.pings[t].startSeconds - fed[i].startSeconds) < 0.02) alone = !overlapsAnother(channel, t);
-    if (!alone) continue;
+      if (std::abs(channel.pings[t].startSeconds - fed[i].startSeconds) < 0.02 && !overlapsAnother(channel, t))
+        truth = &channel.pings[t];
+    if (!truth) continue;
     EXPECT_NEAR(fed[i].lettersPerMinute, comparable[i]->lettersPerMinute, 0.02 * comparable[i]->lettersPerMinute);
-    EXPECT_EQ(fed[i].text, comparable[i]->text);
+    EXPECT_LE(channel_sim::scoreDecoded(*truth, fed[i].text).errors,
+              channel_sim::scoreDecoded(*truth, comparable[i]->text).errors + 1)
+        << "live " << fed[i].text << ", whole " << comparable[i]->text;
     ++sameText;
   }
   EXPECT_GE(sameText, 1);

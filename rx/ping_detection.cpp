@@ -40,8 +40,9 @@ constexpr float leastSpread = 0.05f;
 constexpr float valleyRatio = 4.0f;
 // Another ping standing at the same time is filtered out of a ping's samples: the band kept
 // reaches half way to the other tone, never narrower than a keyed tone at the highest speeds
-// needs, with soft edges.
-constexpr double narrowestHalfBandHz = 150;
+// needs (at 6000 letters per minute a dot lasts 1 ms: most of its power lies within 600 Hz of
+// the tone), with soft edges. A tone nearer than that stays.
+constexpr double narrowestHalfBandHz = 600;
 constexpr double widestHalfBandHz = 1000;
 constexpr double bandEdgeHz = 40;
 constexpr double marginSeconds = 0.03;
@@ -372,8 +373,10 @@ void PingDetector::closeTrack(Track& track) {
     std::vector<double> tones;
     for (const TonePoint& p : region.track) tones.push_back(p.hz);
     std::nth_element(tones.begin(), tones.begin() + static_cast<std::ptrdiff_t>(tones.size() / 2), tones.end());
-    double halfBand = std::clamp(track.nearestOtherBins * layout_.binHz / 2, narrowestHalfBandHz, widestHalfBandHz);
-    keepBandAround(region.samples, layout_.sampleRate, tones[tones.size() / 2], halfBand);
+    const double otherHz = track.nearestOtherBins * layout_.binHz;
+    const double halfBand = std::clamp(otherHz / 2, narrowestHalfBandHz, widestHalfBandHz);
+    if (otherHz > halfBand + bandEdgeHz)
+      keepBandAround(region.samples, layout_.sampleRate, tones[tones.size() / 2], halfBand);
   }
   closed_.push_back(std::move(region));
 }

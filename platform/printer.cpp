@@ -135,6 +135,21 @@ ssize_t writeWithoutSigpipe(int fd, std::string_view bytes) {
   return n;
 }
 
+bool waitForCommand(ChildEnd& end);
+
+// A command that closed its input: its exit status or signal when it failed, else that it
+// stopped reading. The job is over either way.
+std::string whyTheCommandStoppedReading() {
+  ::close(job.fd);
+  job.fd = -1;
+  ChildEnd end;
+  std::string why = commandName + " stopped reading";
+  if (waitForCommand(end) && (end.kind != ChildEnd::exited || end.number != 0))
+    why = programOutcomeText(commandName, end.shellStatus());
+  job = {};
+  return why;
+}
+
 void writeAll(std::string_view bytes) {
   int64_t stalledSince = -1;  // monotonic microseconds of the program's clock
   while (!bytes.empty()) {
@@ -155,8 +170,10 @@ void writeAll(std::string_view bytes) {
       waitOrAbandon([] { sleepSeconds(writeRetrySeconds); });
       continue;
     }
-    // The command has gone (EPIPE), the device failed (EIO), ...
-    const std::string why = errno == EPIPE ? commandName + " stopped reading" : lastSystemError();
+    // The command has gone (EPIPE): how it ended says why, as at the job's end, whether it
+    // ended before or after the first write took its bytes. The device failed (EIO), ...
+    if (errno == EPIPE && job.command > 0) deviceFaultError(whyTheCommandStoppedReading());
+    const std::string why = lastSystemError();
     abandonJob();
     deviceFaultError(why);
   }

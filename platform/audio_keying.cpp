@@ -123,6 +123,10 @@ std::atomic<uint32_t> silencesLifted{0};
 static_assert(std::atomic<uint32_t>::is_always_lock_free, "a signal handler counts it");
 bool silentNow() { return silencesAsked.load() != silencesLifted.load(); }
 std::atomic<int64_t> lateAtOutput{0};
+// A sound server behind SDL (PulseAudio, PipeWire) holds a block or two of its own that SDL
+// cannot tell of: push-to-talk stays on that much longer, so the last element is never
+// clipped; 20 ms more of a silent carrier costs nothing on the air.
+constexpr int64_t soundServerHoldMicros = 20'000;
 std::atomic<int64_t> playedOutAt{0};  // set by the program's thread at every edge
 AudioOutputOpener outputOpener = nullptr;
 
@@ -346,7 +350,7 @@ void audioKeyingWrite(bool down) {
   if (keyer.device) {
     if (!queue.push({StreamEvent::edge, down, placed, 0})) ++keyer.stats.droppedAtQueue;
     playedOutAt.store(keyer.stretchStartMicros + int64_t(std::ceil(placed + halfRamp)) +
-                      keyer.latencyMicros);
+                      keyer.latencyMicros + soundServerHoldMicros);
   }
 }
 

@@ -195,8 +195,10 @@ TEST_F(AudioOutput, SoundsEveryEdgeALatencyAfterItsTime) {
   EXPECT_NEAR(found[0].atSample, startSample + downMicros * samplesPerMicro, 1.0);
   EXPECT_NEAR(found[1].atSample, startSample + upMicros * samplesPerMicro, 1.0);
   EXPECT_EQ(pc::audioKeyingStatistics().lateAtOutput, 0);
-  // Push-to-talk may drop once the key-up's ramp has sounded.
-  EXPECT_NEAR(double(pc::audioPlayedOutAtMicros()), double(startMicros) + upMicros + 150 + 50'000, 1.0);
+  // Push-to-talk may drop once the key-up's ramp has sounded, and a sound server's own
+  // blocks after it (20 ms).
+  EXPECT_NEAR(double(pc::audioPlayedOutAtMicros()),
+              double(startMicros) + upMicros + 150 + 50'000 + 20'000, 1.0);
   // The record holds the same edges, sample 0 at the stretch's start.
   const std::vector<FoundEdge> recorded = recordedEdges();
   ASSERT_EQ(recorded.size(), 2u);

@@ -2,13 +2,12 @@
 // and the station's own capture device (a named or the default one). SDL converts between
 // the sound's own rate and the device's.
 #include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdint>
 
 #include "pings/sound_devices.h"
 #include "platform/audio_capture.h"
+#include "platform/quiet_standard_error.h"
 #include "platform/sdl_audio/sdl_capture.h"
 
 namespace pings {
@@ -18,30 +17,8 @@ constexpr Uint16 deviceBufferSamples = 1024;
 
 std::string sdlProblem(const std::string& what) { return what + ": " + SDL_GetError(); }
 
-// The sound libraries under SDL (ALSA) write their complaints to standard error, which is the
-// terminal the screen is drawn on: while a device opens they go nowhere. SDL_GetError() still
-// says what failed, in the status line.
-class QuietStandardError {
- public:
-  QuietStandardError() : saved_(::dup(STDERR_FILENO)) {
-    int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_ >= 0 && nowhere >= 0) ::dup2(nowhere, STDERR_FILENO);
-    if (nowhere >= 0) ::close(nowhere);
-  }
-  ~QuietStandardError() {
-    if (saved_ < 0) return;
-    ::dup2(saved_, STDERR_FILENO);
-    ::close(saved_);
-  }
-  QuietStandardError(const QuietStandardError&) = delete;
-  QuietStandardError& operator=(const QuietStandardError&) = delete;
-
- private:
-  int saved_;
-};
-
 bool startSdlAudio(std::string& problem) {
-  QuietStandardError quiet;
+  pc::QuietStandardError quiet;
   if (SDL_WasInit(SDL_INIT_AUDIO) || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) return true;
   problem = sdlProblem("no sound");
   return false;
@@ -64,7 +41,7 @@ class SdlOutput : public SoundOutput {
   std::string play(const pc::Sound& sound) override {
     if (device_ == 0 || rate_ != sound.sampleRate) {
       close();
-      QuietStandardError quiet;
+      pc::QuietStandardError quiet;
       SDL_AudioSpec want = monoFloatSpec(sound.sampleRate), have{};
       device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
       if (device_ == 0) return sdlProblem("no sound output");
@@ -122,7 +99,7 @@ std::unique_ptr<SoundOutput> openDefaultSoundOutput(std::string& problem) {
 }
 
 std::unique_ptr<SoundInput> openCaptureDevice(const std::string& spec, std::string& problem) {
-  QuietStandardError quiet;
+  pc::QuietStandardError quiet;
   std::unique_ptr<pc::CaptureDevice> device = pc::openSdlCapture(spec, problem);
   if (!device) return nullptr;
   auto input = std::make_unique<StationCapture>(std::move(device));

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/precise_clock.h"
+#include "platform/quiet_standard_error.h"
 
 namespace pc {
 namespace {
@@ -27,6 +28,7 @@ class SdlCapture : public CaptureDevice {
 
   std::string start(CaptureRing& ring) override {
     ring_ = &ring;
+    QuietStandardError quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return std::string("SDL audio: ") + SDL_GetError();
     audioStarted_ = true;
     SDL_AudioSpec want{};

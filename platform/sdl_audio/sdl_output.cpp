@@ -1,40 +1,17 @@
 #include "platform/sdl_audio/sdl_output.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <stdexcept>
 
 #include "platform/precise_clock.h"
+#include "platform/quiet_standard_error.h"
 
 namespace pc {
 namespace {
 
 // 10 ms at 48 kHz: a pull every 10 ms, which the keyer's latency (50 ms by default) covers.
 constexpr int pullSamples = 480;
-
-// The sound libraries under SDL (ALSA, and SDL's own disk driver) write to standard error
-// while a device opens and closes, which is the terminal the screen is drawn on: then their
-// words go nowhere. SDL_GetError() still says what failed, and the notice shows it.
-class QuietStandardError {
- public:
-  QuietStandardError() : saved_(::dup(STDERR_FILENO)) {
-    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_ >= 0 && nowhere >= 0) ::dup2(nowhere, STDERR_FILENO);
-    if (nowhere >= 0) ::close(nowhere);
-  }
-  ~QuietStandardError() {
-    if (saved_ < 0) return;
-    ::dup2(saved_, STDERR_FILENO);
-    ::close(saved_);
-  }
-  QuietStandardError(const QuietStandardError&) = delete;
-  QuietStandardError& operator=(const QuietStandardError&) = delete;
-
- private:
-  int saved_;
-};
 
 class SdlOutput : public AudioOutputDevice {
  public:

@@ -1,11 +1,11 @@
 #include "platform/window/window_sound.h"
 
 #include <SDL2/SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+
+#include "platform/quiet_standard_error.h"
 
 namespace pc {
 
@@ -37,30 +37,10 @@ void SquareWave::fill(int16_t* out, int count) {
 
 namespace {
 
-// The sound libraries below SDL write their complaints about a machine without a sound card
-// to standard error, which is the operator's terminal: they are kept off it while the device
-// is opened.
-class StandardErrorMuted {
- public:
-  StandardErrorMuted() : saved_(dup(STDERR_FILENO)) {
-    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-    if (null >= 0) close(null);
-  }
-  ~StandardErrorMuted() {
-    if (saved_ < 0) return;
-    dup2(saved_, STDERR_FILENO);
-    close(saved_);
-  }
-
- private:
-  int saved_;
-};
-
 }  // namespace
 
 Speaker::Speaker() {
-  StandardErrorMuted quiet;
+  QuietStandardError quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   SDL_AudioSpec want{};
   want.freq = 48000;

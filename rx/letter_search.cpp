@@ -51,11 +51,51 @@ std::vector<Template> templatesFor(double unit) {
   return out;
 }
 
+// The chain is searched on the envelope averaged down to about this many samples a unit:
+// finer steps place the edges no better than the noise allows and cost the square.
+constexpr double samplesPerUnit = 10;
+
+std::vector<float> averagedDown(const std::vector<float>& values, int factor) {
+  std::vector<float> out(values.size() / static_cast<size_t>(factor));
+  for (size_t i = 0; i < out.size(); ++i) {
+    double sum = 0;
+    for (int d = 0; d < factor; ++d) sum += values[i * static_cast<size_t>(factor) + static_cast<size_t>(d)];
+    out[i] = static_cast<float>(sum / factor);
+  }
+  return out;
+}
+
+std::vector<SearchedLetter> searchAtFullRate(const std::vector<float>& coherent,
+                                             const std::vector<float>& level, double unit,
+                                             double* totalScore);
+
 }  // namespace
 
 std::vector<SearchedLetter> searchLetters(const std::vector<float>& coherent,
                                           const std::vector<float>& level, double unit,
                                           double* totalScore) {
+  const int factor = std::max(1, static_cast<int>(unit / samplesPerUnit));
+  if (factor == 1) return searchAtFullRate(coherent, level, unit, totalScore);
+  std::vector<SearchedLetter> letters =
+      searchAtFullRate(averagedDown(coherent, factor), averagedDown(level, factor), unit / factor, totalScore);
+  // The score is a sum over samples: in full-rate samples it is the factor larger.
+  if (totalScore) *totalScore *= factor;
+  for (SearchedLetter& letter : letters) {
+    letter.start *= factor;
+    letter.end *= factor;
+    for (SearchedLetter::Mark& mark : letter.marks) {
+      mark.start *= factor;
+      mark.length *= factor;
+    }
+  }
+  return letters;
+}
+
+namespace {
+
+std::vector<SearchedLetter> searchAtFullRate(const std::vector<float>& coherent,
+                                             const std::vector<float>& level, double unit,
+                                             double* totalScore) {
   std::vector<SearchedLetter> letters;
   const int n = static_cast<int>(coherent.size());
   if (n == 0 || unit <= 0) return letters;
@@ -174,4 +214,5 @@ std::vector<SearchedLetter> searchLetters(const std::vector<float>& coherent,
   return letters;
 }
 
+}  // namespace
 }  // namespace rx

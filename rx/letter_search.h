@@ -4,7 +4,9 @@
 // does not loses), and the best chain of letters with at least a letter gap between them is
 // found by dynamic programming. Inside a letter the station keys its elements on a grid of
 // units; holding the decoder to that grid uses the whole letter's energy for each decision,
-// where a stretch-by-stretch reading lets noise split a dash or bridge a gap.
+// where a stretch-by-stretch reading lets noise split a dash or bridge a gap. A slow ping
+// is searched on its envelope averaged down to about ten samples a unit (the marks and
+// places handed back are in full working samples all the same).
 #pragma once
 
 #include <vector>

@@ -9,11 +9,19 @@ namespace rx {
 namespace {
 
 // The tone counts as present where the baseband's mean over the window stands this far
-// over what noise alone gives (its power, a chi-square of two degrees: e^-12 by chance).
-constexpr double presenceOverNoise = 12;
+// over what noise alone gives (its power, a chi-square of two degrees: e^-5 by chance).
+// The finder has already found a ping here: this only tells where it has faded, so it must
+// not cut a weak ping's readable part. A window of tens of milliseconds gathers enough of
+// the tone at 6000 letters per minute at 0 dB, and a ping's level changes little over it.
+constexpr double presenceOverNoise = 8;
 constexpr double presenceWindowUnits = 8;   // each side
-constexpr double presenceWindowSeconds = 0.006;
+constexpr double presenceWindowSeconds = 0.02;
 constexpr double glitchUnits = 0.45;
+constexpr double readableOverNoise = 2.0;
+// A ping is one stretch of tone: the blocks where it stands are those joined to its
+// strongest one, over dips of up to this long (a flutter, a short fade); a block over the
+// mark farther out is the noise's chance.
+constexpr double longestDipSeconds = 0.05;
 
 // The element lengths in units: a dot 1, a dash 3; gaps of 1 between elements, 2.5 to 2.7
 // between letters and 3 more between words.
@@ -31,27 +39,36 @@ struct Block {
 // samples over half their height average this share of the tone's amplitude (dots and
 // dashes mixed as in text).
 constexpr float meanOverHalfShare = 0.875f;
+// Of the samples of keyed text, somewhat fewer are key-down than key-up.
+constexpr double keyDownPriorOdds = -0.3;
 
-// The key-down level in a window: the mean of the samples over the decision level, made
-// the tone's amplitude by the share above; the decision level is half of it. A few rounds
-// from half the window's peak. Noise moves a mean much less than a peak.
-float keyDownLevel(const std::vector<float>& y, int lo, int hi) {
+// The key-down level in a window: the samples are a mixture of key-up (0) and key-down
+// (the level) in noise of a known spread (the samples, averaged over a unit, are taken a
+// quarter unit apart: closer ones tell little more); the level is the posterior-weighted mean of the
+// samples (a few rounds of expectation-maximisation from the window's peak), made the
+// tone's amplitude by the share above. A plain mean of the samples over half the level
+// counts the noise peaks of the key-ups as key-downs and makes a faded ping, or noise
+// alone, look as strong as the noise: the tail of a ping would then read as letters.
+float keyDownLevel(const std::vector<float>& y, int lo, int hi, double sigma, int stride) {
   float peak = 0;
   for (int i = lo; i <= hi; ++i) peak = std::max(peak, y[static_cast<size_t>(i)]);
-  float level = peak;
+  double level = peak;
+  const double variance = std::max(1e-20, sigma * sigma);
   for (int round = 0; round < 4; ++round) {
     double sum = 0;
-    int count = 0;
-    for (int i = lo; i <= hi; ++i) {
-      if (y[static_cast<size_t>(i)] > level / 2) {
-        sum += y[static_cast<size_t>(i)];
-        ++count;
-      }
+    double weight = 0;
+    const double a = level * meanOverHalfShare;
+    for (int i = lo; i <= hi; i += stride) {
+      double v = y[static_cast<size_t>(i)];
+      double odds = std::clamp((a * v - a * a / 2) / variance + keyDownPriorOdds, -30.0, 30.0);
+      double p = 1 / (1 + std::exp(-odds));
+      sum += p * v;
+      weight += p;
     }
-    if (count == 0) break;
-    level = static_cast<float>(sum / count) / meanOverHalfShare;
+    if (weight <= 0) break;
+    level = sum / weight / meanOverHalfShare;
   }
-  return level;
+  return static_cast<float>(std::max(0.0, level));
 }
 
 std::vector<KeyRun> runsOf(const std::vector<char>& down) {
@@ -89,6 +106,26 @@ int foldGlitches(std::vector<KeyRun>& runs, int shortest) {
   return folded;
 }
 
+void keepTheStrongestStretch(std::vector<Block>& blocks, int longestDip) {
+  int strongest = -1;
+  for (size_t i = 0; i < blocks.size(); ++i)
+    if (blocks[i].present && (strongest < 0 || blocks[i].level > blocks[static_cast<size_t>(strongest)].level))
+      strongest = static_cast<int>(i);
+  if (strongest < 0) return;
+  auto reach = [&](int direction) {
+    int last = strongest;
+    for (int i = strongest + direction; i >= 0 && i < static_cast<int>(blocks.size()); i += direction) {
+      if (std::abs(i - last) > longestDip) break;
+      if (blocks[static_cast<size_t>(i)].present) last = i;
+    }
+    return last;
+  };
+  const int from = reach(-1);
+  const int to = reach(1);
+  for (int i = 0; i < static_cast<int>(blocks.size()); ++i)
+    if (i < from || i > to) blocks[static_cast<size_t>(i)].present = false;
+}
+
 }  // namespace
 
 KeyReading readKeying(const Baseband& baseband, const std::vector<float>& coherent, double unit) {
@@ -118,9 +155,14 @@ KeyReading readKeying(const Baseband& baseband, const std::vector<float>& cohere
     Block block;
     block.centre = centre;
     block.present = std::norm(mean) >= presenceOverNoise * noiseOfMean;
-    if (block.present) block.level = keyDownLevel(y, lo, hi);
+    if (block.present) block.level = keyDownLevel(y, lo, hi, reading.noiseSigma, std::max(1, length / 4));
+    // A key-down level within a few spreads of the noise of a unit's average is what noise
+    // alone makes of a window: nothing can be read there.
+    if (block.level < readableOverNoise * reading.noiseSigma) block.present = false;
     blocks.push_back(block);
   }
+
+  keepTheStrongestStretch(blocks, std::max(1, static_cast<int>(longestDipSeconds * baseband.rate / step)));
 
   // The decision level per sample: half the key-down level, between block centres
   // linearly; where the tone is absent the key is up.

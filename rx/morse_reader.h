@@ -2,10 +2,12 @@
 // (the length of a dot), and the letters they spell with the station's own Morse table.
 //
 // The envelope is averaged over one unit (the filter matched to a dot). Whether the tone is
-// there at all is judged over a window of many units from the baseband's own mean; where it
-// is, the key is down where the envelope passes half the local key-down level, a level
-// that follows the ping as it decays. Stretches shorter than half a unit are noise and are
-// folded into their neighbours.
+// there at all is judged over a window of tens of milliseconds from the baseband's own mean,
+// and the ping is the one stretch of such windows around its strongest; where it stands,
+// the key is down where the envelope passes half the local key-down level, a level that
+// follows the ping as it decays (fitted as a mixture of key-up and key-down in the known
+// noise, so a faded tail reads as faded). Stretches shorter than half a unit are noise and
+// are folded into their neighbours.
 #pragma once
 
 #include <string>

@@ -11,14 +11,12 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <ctime>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "platform/backend.h"
 #include "platform/clock.h"
@@ -29,6 +27,7 @@
 #include "platform/push_to_talk.h"
 #include "platform/realtime.h"
 #include "platform/signals.h"
+#include "platform/watchdog_thread.h"
 
 namespace pc {
 
@@ -447,10 +446,7 @@ void closePort(KeyingPort& p) {
 // the watches; when a key-down has lasted longer than the longest the program keys plus a
 // margin, it puts the key up itself with the calls a signal handler would make, on the
 // port's descriptor, and leaves its report. It takes no lock the keying could hold.
-std::thread watchdogThread;
-std::mutex watchdogMutex;  // only the watchdog and its start and stop take it
-std::condition_variable watchdogWake;
-bool watchdogStopping = false;
+WatchdogThread keyDownWatchdog;
 
 void putKeyUpFromWatchdog(KeyingPort& p, KeyDownWatch& w, int64_t downMicros, int64_t limitMicros) {
   std::snprintf(w.report, sizeof w.report,
@@ -478,10 +474,9 @@ bool traceKeyUpFromWatchdog(KeyingPort& p) {
   return true;
 }
 
-void watchKeyDowns() {
-  std::array<bool, 2> traceKeyUpOwed{false, false};
-  std::unique_lock lock(watchdogMutex);
-  while (!watchdogWake.wait_for(lock, watchdogTick, [] { return watchdogStopping; })) {
+// One look of the watchdog at both ports. A trace whose file was busy when the key went
+// up owes its key-up line; it is written at a later look.
+void watchKeyDowns(std::array<bool, 2>& traceKeyUpOwed) {
     for (int i = 0; i < 2; ++i) {
       KeyingPort& p = ports[i];
       KeyDownWatch& w = watches[i];
@@ -494,23 +489,15 @@ void watchKeyDowns() {
       putKeyUpFromWatchdog(p, w, down, limit);
       if (p.kind == KeyingPort::trace) traceKeyUpOwed[i] = !traceKeyUpFromWatchdog(p);
     }
-  }
 }
 
 void startWatchdog() {
-  watchdogStopping = false;
-  watchdogThread = std::thread(watchKeyDowns);
+  keyDownWatchdog.start(watchdogTick, [owed = std::array<bool, 2>{false, false}]() mutable {
+    watchKeyDowns(owed);
+  });
 }
 
-void stopWatchdog() {
-  if (!watchdogThread.joinable()) return;
-  {
-    std::lock_guard lock(watchdogMutex);
-    watchdogStopping = true;
-  }
-  watchdogWake.notify_all();
-  watchdogThread.join();
-}
+void stopWatchdog() { keyDownWatchdog.stop(); }
 
 bool keysSomething(const KeyingPort& p) {
   return p.kind == KeyingPort::serial || p.kind == KeyingPort::trace || p.kind == KeyingPort::audio;

@@ -10,13 +10,11 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <mutex>
-#include <thread>
 
 #include "platform/audio_keying.h"
 #include "platform/backend.h"
@@ -25,6 +23,7 @@
 #include "platform/push_to_talk_hamlib.h"
 #include "platform/push_to_talk_trace.h"
 #include "platform/signals.h"
+#include "platform/watchdog_thread.h"
 
 namespace pc {
 
@@ -372,10 +371,7 @@ void openRig(const std::string& setting) {
 
 // --- The watchdog thread: while a serial, trace or Hamlib device is open ---
 
-std::thread watchdogThread;
-std::mutex watchdogMutex;
-std::condition_variable watchdogWake;
-bool watchdogStopping = false;
+WatchdogThread pushToTalkWatchdog;
 constexpr auto watchdogTick = std::chrono::milliseconds(200);
 
 // The watchdog's off: the calls a signal handler would make, the rig only when the program
@@ -404,26 +400,11 @@ bool switchOffFromWatchdog() {
   return true;
 }
 
-void watchPushToTalk() {
-  std::unique_lock lock(watchdogMutex);
-  while (!watchdogWake.wait_for(lock, watchdogTick, [] { return watchdogStopping; }))
-    checkPushToTalkWatchdogAt(monotonicNowMicros());
-}
-
 void startWatchdog() {
-  watchdogStopping = false;
-  watchdogThread = std::thread(watchPushToTalk);
+  pushToTalkWatchdog.start(watchdogTick, [] { checkPushToTalkWatchdogAt(monotonicNowMicros()); });
 }
 
-void stopWatchdog() {
-  if (!watchdogThread.joinable()) return;
-  {
-    std::lock_guard lock(watchdogMutex);
-    watchdogStopping = true;
-  }
-  watchdogWake.notify_all();
-  watchdogThread.join();
-}
+void stopWatchdog() { pushToTalkWatchdog.stop(); }
 
 // A program that ends by exit() without closing switches off and writes its trace out.
 void switchOffAtExit() {

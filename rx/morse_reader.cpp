@@ -60,7 +60,7 @@ float keyDownLevel(const std::vector<float>& y, int lo, int hi, double sigma, in
     const double a = level * meanOverHalfShare;
     for (int i = lo; i <= hi; i += stride) {
       double v = y[static_cast<size_t>(i)];
-      double odds = std::clamp((a * v - a * a / 2) / variance + keyDownPriorOdds, -30.0, 30.0);
+      float odds = static_cast<float>(std::clamp((a * v - a * a / 2) / variance + keyDownPriorOdds, -30.0, 30.0));
       double p = 1 / (1 + std::exp(-odds));
       sum += p * v;
       weight += p;
@@ -69,6 +69,16 @@ float keyDownLevel(const std::vector<float>& y, int lo, int hi, double sigma, in
     level = sum / weight / meanOverHalfShare;
   }
   return static_cast<float>(std::max(0.0, level));
+}
+
+// The window's samples, averaged over a unit, are taken a quarter unit apart, and no more
+// than about this many of them: a window of tens of milliseconds at a short unit holds
+// hundreds, which tell the level no better than the fewer (neighbours of a unit's average
+// are nearly the same) and cost the most of the whole reading.
+constexpr int samplesOfAWindow = 64;
+
+int strideOf(int unitLength, int windowLength) {
+  return std::max({1, unitLength / 4, windowLength / samplesOfAWindow});
 }
 
 std::vector<KeyRun> runsOf(const std::vector<char>& down) {
@@ -155,7 +165,7 @@ KeyReading readKeying(const Baseband& baseband, const std::vector<float>& cohere
     Block block;
     block.centre = centre;
     block.present = std::norm(mean) >= presenceOverNoise * noiseOfMean;
-    if (block.present) block.level = keyDownLevel(y, lo, hi, reading.noiseSigma, std::max(1, length / 4));
+    if (block.present) block.level = keyDownLevel(y, lo, hi, reading.noiseSigma, strideOf(length, hi - lo));
     // A key-down level within a few spreads of the noise of a unit's average is what noise
     // alone makes of a window: nothing can be read there.
     if (block.level < readableOverNoise * reading.noiseSigma) block.present = false;

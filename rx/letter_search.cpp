@@ -91,6 +91,16 @@ std::vector<SearchedLetter> searchLetters(const std::vector<float>& coherent,
   return letters;
 }
 
+size_t lettersBeforeDoubtfulRun(const std::vector<bool>& doubtful, size_t run) {
+  if (run == 0) return 0;
+  size_t inRun = 0;
+  for (size_t i = 0; i < doubtful.size(); ++i) {
+    inRun = doubtful[i] ? inRun + 1 : 0;
+    if (inRun == run) return i + 1 - run;
+  }
+  return doubtful.size();
+}
+
 namespace {
 
 std::vector<SearchedLetter> searchAtFullRate(const std::vector<float>& coherent,

@@ -9,6 +9,7 @@
 // places handed back are in full working samples all the same).
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace rx {
@@ -33,5 +34,10 @@ struct SearchedLetter {
 std::vector<SearchedLetter> searchLetters(const std::vector<float>& coherent,
                                           const std::vector<float>& level, double unit,
                                           double* totalScore = nullptr);
+
+// How many of a chain's letters come before the first run of `run` doubtful ones (all of
+// them when there is no such run): once a ping has faded, the chain reads the noise as a
+// string of letters that barely beat their rivals, and the reading ends there.
+size_t lettersBeforeDoubtfulRun(const std::vector<bool>& doubtful, size_t run);
 
 }  // namespace rx

@@ -21,7 +21,8 @@ constexpr double levelAverageSeconds = 0.03;
 // evidence, or when its key-down level stands less than this far over the noise.
 constexpr float unsureMargin = 0.6f;
 constexpr float unsureOverNoise = 3.0f;
-constexpr size_t unsureRunEnds = 4;
+constexpr float doubtfulMargin = 0.4f;
+constexpr size_t doubtfulRunEnds = 3;
 constexpr double unitSteps[] = {-0.04, -0.03, -0.02, -0.01, 0.01, 0.02, 0.03, 0.04};
 constexpr double triedSeconds = 0.8;
 // Underdense pings fade smoothly; a burst that long whose level wanders this far (dB) from
@@ -144,22 +145,21 @@ std::optional<Ping> measurePing(const DetectedRegion& region, const FinderSettin
     for (const SearchedLetter::Mark& mark : letter.marks)
       ping.marks.push_back({time.at(mark.start), mark.length / baseband.rate});
   if (!letters.empty()) letters.erase(letters.begin());
+  auto overNoiseOf = [&](const SearchedLetter& letter) {
+    return reading.noiseSigma > 0 ? letter.level / static_cast<float>(reading.noiseSigma) : 0.0f;
+  };
   auto unsureOf = [&](const SearchedLetter& letter) {
-    float overNoise = reading.noiseSigma > 0 ? letter.level / static_cast<float>(reading.noiseSigma) : 0;
-    return letter.margin < unsureMargin || overNoise < unsureOverNoise;
+    return letter.margin < unsureMargin || overNoiseOf(letter) < unsureOverNoise;
   };
   // Where the ping has faded into the noise the chain still finds letters, mostly short
-  // ones the noise makes; the reading ends before the first run of unsure letters.
-  size_t unsureRun = 0;
-  size_t readable = letters.size();
-  for (size_t i = 0; i < letters.size(); ++i) {
-    unsureRun = unsureOf(letters[i]) ? unsureRun + 1 : 0;
-    if (unsureRun == unsureRunEnds) {
-      readable = i + 1 - unsureRun;
-      break;
-    }
-  }
-  letters.resize(readable);
+  // ones the noise makes; the reading ends before the first run of letters that barely
+  // beat a rival (a looser mark than the one that shows a letter unsure).
+  auto doubtfulOf = [&](const SearchedLetter& letter) {
+    return letter.margin < doubtfulMargin || overNoiseOf(letter) < unsureOverNoise;
+  };
+  std::vector<bool> doubtful;
+  for (const SearchedLetter& letter : letters) doubtful.push_back(doubtfulOf(letter));
+  letters.resize(lettersBeforeDoubtfulRun(doubtful, doubtfulRunEnds));
   for (const SearchedLetter& letter : letters) {
     bool unsure = unsureOf(letter);
     if (letter.start > end) break;

@@ -150,6 +150,30 @@ TEST(SpeedEstimate, NoiseAloneGivesNoUnit) {
 
 // The chain reads clean keying exactly, word spaces included, at a unit a little off too,
 // and on the averaged-down envelope of a slow speed as on the full one of a fast speed.
+TEST(LetterSearch, TheReadingEndsBeforeTheFirstRunOfDoubtfulLetters) {
+  struct Case {
+    std::vector<bool> doubtful;
+    size_t run;
+    size_t kept;
+  };
+  const bool d = true, s = false;
+  const Case cases[] = {
+      {{}, 3, 0},
+      {{s, s, s, s}, 3, 4},
+      {{s, d, d, s, d, d, s}, 3, 7},     // short runs of doubt inside a ping are kept
+      {{s, s, d, d, d, s, s}, 3, 2},     // what follows the run is the noise's too
+      {{d, d, d, s, s}, 3, 0},
+      {{s, s, s, d, d, d}, 3, 3},
+      {{s, d, d, d, d, d}, 3, 1},
+      {{s, d, d, s}, 1, 1},
+      {{s, s}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "run " << c.run << " of " << c.doubtful.size());
+    EXPECT_EQ(rx::lettersBeforeDoubtfulRun(c.doubtful, c.run), c.kept);
+  }
+}
+
 TEST(LetterSearch, ReadsCleanKeyingExactly) {
   struct Case {
     double unitSamples;
@@ -240,12 +264,14 @@ TEST_P(SimulatedPings, ReadWithinTheirErrorBudget) {
 }
 
 // What the reading holds today: the slower speeds at +6 dB, within budgets that catch a
-// reading gone to garbage (a wrong speed, letters read from the noise after a ping).
+// reading gone to garbage (a wrong speed, letters read from the noise after a ping: the
+// 2000 lpm minute read 31 % while the faded tail's letters were kept, 24 % now).
 INSTANTIATE_TEST_SUITE_P(SlowerSpeedsAtSixDb, SimulatedPings,
-                         testing::Values(ChannelCase{1000, 6, 0.9, 0.2}, ChannelCase{2000, 6, 0.9, 0.35}));
+                         testing::Values(ChannelCase{1000, 6, 0.9, 0.2}, ChannelCase{2000, 6, 0.9, 0.28}));
 
 // The targets (5 % at +6 dB, 15 % at 0 dB, with slack for a minute's few pings): open.
-// Seen: 1000 lpm +6 dB 12 %, 2000 25 %, 4000 106 %, 6000 99 %; at 0 dB 95 to 109 %.
+// Seen: 1000 lpm +6 dB 15 %, 2000 24 %, 4000 82 %, 6000 104 % (the speed right on 10 of 17
+// pings); at 0 dB 91 to 100 %.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Targets, SimulatedPings,
     testing::Values(ChannelCase{1000, 6, 0.9, 0.1}, ChannelCase{2000, 6, 0.9, 0.1},

@@ -37,6 +37,9 @@ std::vector<Ping> findPings(const pc::Sound& sound, const FinderSettings& settin
   }
   detector.finish();
   measureClosed();
+  // Pings on other tones close in the order they fade, not the order they began.
+  std::stable_sort(pings.begin(), pings.end(),
+                   [](const Ping& a, const Ping& b) { return a.startSeconds < b.startSeconds; });
   return pings;
 }
 

@@ -102,8 +102,12 @@ std::optional<Ping> measurePing(const DetectedRegion& region, const FinderSettin
   end = std::max(end, std::min(last, peakAt + 1));
   ping.startSeconds = time.at(first);
   ping.lengthSeconds = (end - first) / baseband.rate;
-  double noiseIn2500 = region.noiseDensity * noiseBandHz;
-  ping.strengthDb = 10 * std::log10(std::max(1e-30, peak * peak / 2.0) / std::max(1e-30, noiseIn2500));
+  // A recording with no noise in it (a clean record of the station's own tone, digital
+  // silence around a ping) still has the rounding of its 16-bit samples: the strength is
+  // counted over that at the least, not over nothing (which gave 190 dB and more).
+  const double quantizationIn2500 = (1.0 / (32768.0 * 32768.0 * 12.0)) * noiseBandHz / (region.sampleRate / 2.0);
+  double noiseIn2500 = std::max(region.noiseDensity * noiseBandHz, quantizationIn2500);
+  ping.strengthDb = 10 * std::log10(std::max(1e-30, peak * peak / 2.0) / noiseIn2500);
   ping.lettersPerMinute = lettersPerMinuteOfUnit(unit / baseband.rate);
 
   // The tone at the peak.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/keyed_tone.h"
 #include "rx/ping_finder.h"
 #include "tools/channel_sim/channel_sim.h"
 
@@ -138,6 +139,9 @@ TEST(OverlappingPings, OnTwoTonesAreFoundAndReadApart) {
   pc::Sound both = channels[0].sound;
   for (size_t i = 0; i < both.samples.size(); ++i) both.samples[i] += channels[1].sound.samples[i];
   const std::vector<rx::Ping> found = rx::findPings(both);
+  // Pings of two tones close in the order they fade; the list is in the order they began.
+  for (size_t i = 1; i < found.size(); ++i)
+    EXPECT_LE(found[i - 1].startSeconds, found[i].startSeconds) << "ping " << i;
 
   // Another ping of the same station (on the same tone) still audible at its start, or
   // starting within it: on one tone they are one ping.
@@ -284,6 +288,30 @@ TEST(MarkedText, LowersTheUnsureLettersOnly) {
   EXPECT_EQ(rx::markedText(ping), "Oh5 aB?");
   ping.unsure.clear();
   EXPECT_EQ(rx::markedText(ping), "OH5 AB?");
+}
+
+// A clean record of the station's own tone has no noise at all: its strength is counted
+// over the rounding of 16-bit samples, a large but finite figure.
+TEST(FindPings, AStrengthOverNoNoiseIsCountedOverTheSamplesRounding) {
+  // Dots and dashes at 2000 letters per minute (a unit of 3 ms) for 0.4 s, digital silence
+  // around them.
+  pc::Sound sound{12000, {}};
+  pc::KeyedTone tone(pc::ToneShape{12000, 1000, 300, 0.5});
+  double at = 1.0;
+  for (int i = 0; i < 40; ++i) {
+    const double mark = i % 3 == 0 ? 0.009 : 0.003;
+    tone.addEdge(at * 12000, true);
+    tone.addEdge((at + mark) * 12000, false);
+    at += mark + 0.003;
+  }
+  sound.samples.resize(3 * 12000);
+  tone.render(sound.samples.data(), sound.samples.size());
+  const std::vector<rx::Ping> found = rx::findPings(sound);
+  ASSERT_FALSE(found.empty());
+  for (const rx::Ping& p : found) {
+    EXPECT_GT(p.strengthDb, 60) << p.startSeconds;
+    EXPECT_LT(p.strengthDb, 110) << p.startSeconds;
+  }
 }
 
 TEST(FindPings, OnNothingOrTooSlowARateFindsNothing) {

@@ -26,6 +26,8 @@
 #include "platform/keying_trace.h"
 #include "platform/signals.h"
 
+#include "serial_stand_ins.h"
+
 namespace {
 
 // A serial device as the kernel would drive it, until it goes away: its input lines read
@@ -52,31 +54,8 @@ int fakeModemLines(int, unsigned long request, int* bits) {
   return 0;
 }
 
-// A pseudo-terminal stands for the serial port: it takes termios (HUPCL) but has no modem
-// lines of its own.
-struct PseudoTerminal {
-  int master = -1;
-  std::string slave;
-  PseudoTerminal() {
-    master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0) slave = ptsname(master);
-  }
-  ~PseudoTerminal() {
-    if (master >= 0) close(master);
-  }
-  bool hangsUpOnClose() const {
-    int fd = open(slave.c_str(), O_RDWR | O_NOCTTY);
-    termios t{};
-    bool hupcl = fd >= 0 && tcgetattr(fd, &t) == 0 && (t.c_cflag & HUPCL);
-    if (fd >= 0) close(fd);
-    return hupcl;
-  }
-};
-
-std::string fileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using serial_stand_ins::PseudoTerminal;
+using serial_stand_ins::fileText;
 
 class KeyingPort : public ::testing::Test {
  protected:

@@ -27,6 +27,8 @@
 #include "platform/push_to_talk.h"
 #include "platform/push_to_talk_trace.h"
 
+#include "../platform/serial_stand_ins.h"
+
 namespace {
 
 // A serial device as the kernel would drive it: its lines, and the calls made on it.
@@ -49,31 +51,8 @@ int fakeModemLines(int, unsigned long request, int* bits) {
   return 0;
 }
 
-// A pseudo-terminal stands for the serial device: it takes termios (HUPCL) but has no
-// modem lines of its own.
-struct PseudoTerminal {
-  int master = -1;
-  std::string slave;
-  PseudoTerminal() {
-    master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0) slave = ptsname(master);
-  }
-  ~PseudoTerminal() {
-    if (master >= 0) close(master);
-  }
-  bool hangsUpOnClose() const {
-    int fd = open(slave.c_str(), O_RDWR | O_NOCTTY);
-    termios t{};
-    bool hupcl = fd >= 0 && tcgetattr(fd, &t) == 0 && (t.c_cflag & HUPCL);
-    if (fd >= 0) close(fd);
-    return hupcl;
-  }
-};
-
-std::string fileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using serial_stand_ins::PseudoTerminal;
+using serial_stand_ins::fileText;
 
 // The PTT states of a trace file's lines, "1" and "0" in order; each line checked whole.
 std::string traceStates(const std::string& text) {

@@ -12,8 +12,8 @@ PingsCommand refusal(const std::string& why) {
   return c;
 }
 
-bool isCaptureDevice(const std::string& spec) {
-  return spec == "default" || (spec.rfind("device:", 0) == 0 && spec.size() > 7);
+bool isCaptureDevice(const std::string& setting) {
+  return setting == "default" || (setting.rfind("device:", 0) == 0 && setting.size() > 7);
 }
 
 }  // namespace

@@ -98,9 +98,9 @@ std::unique_ptr<SoundOutput> openDefaultSoundOutput(std::string& problem) {
   return std::make_unique<SdlOutput>();
 }
 
-std::unique_ptr<SoundInput> openCaptureDevice(const std::string& spec, std::string& problem) {
+std::unique_ptr<SoundInput> openCaptureDevice(const std::string& setting, std::string& problem) {
   pc::QuietStandardError quiet;
-  std::unique_ptr<pc::CaptureDevice> device = pc::openSdlCapture(spec, problem);
+  std::unique_ptr<pc::CaptureDevice> device = pc::openSdlCapture(setting, problem);
   if (!device) return nullptr;
   auto input = std::make_unique<StationCapture>(std::move(device));
   problem = input->start();

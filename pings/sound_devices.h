@@ -32,6 +32,6 @@ class SoundInput {
 // The default output device; nullptr and the reason when there is none.
 std::unique_ptr<SoundOutput> openDefaultSoundOutput(std::string& problem);
 // The capture device of "default" or "device:NAME"; nullptr and the reason when it fails.
-std::unique_ptr<SoundInput> openCaptureDevice(const std::string& spec, std::string& problem);
+std::unique_ptr<SoundInput> openCaptureDevice(const std::string& setting, std::string& problem);
 
 }  // namespace pings

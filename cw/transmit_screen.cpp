@@ -170,7 +170,6 @@ constexpr const char* selectFirstMessage = "SELECT FIRST MESSAGE!!! <F1> ";
 constexpr const char* changeBackground = "or change background colour (arrow up/dwn) NOW!";
 
 // --- After the sked editor: the stage of the run at row 1 column 2 ---
-constexpr const char* stageWaiting = "waiting for start";
 constexpr const char* stageReceive = "RECEIVE PERIOD";
 constexpr const char* stageTransmit = "XMIT PERIOD";
 
@@ -482,7 +481,7 @@ void showStageAfterSkedEditor() {
     case -2:
       showSelectFirstMessage();
       return;
-    case -1: stage = stageWaiting; break;
+    case -1: stage = statusWaiting; break;
     case 0: stage = stageReceive; break;
     case 1:
       stage = stageTransmit;

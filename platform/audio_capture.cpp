@@ -8,10 +8,7 @@ CaptureRing::CaptureRing(size_t blocks) : slots_(std::max<size_t>(blocks, 2)) {}
 
 bool CaptureRing::push(int64_t firstSampleMicros, const int16_t* samples, int count) {
   uint64_t head = head_.load(std::memory_order_relaxed);
-  if (head - tail_.load(std::memory_order_acquire) >= slots_.size()) {
-    dropped_.fetch_add(1, std::memory_order_relaxed);
-    return false;
-  }
+  if (head - tail_.load(std::memory_order_acquire) >= slots_.size()) return false;
   CaptureBlock& slot = slots_[head % slots_.size()];
   slot.firstSampleMicros = firstSampleMicros;
   slot.count = std::clamp(count, 0, CaptureBlock::maxSamples);

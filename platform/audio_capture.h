@@ -28,22 +28,20 @@ struct CaptureBlock {
 
 // A single-producer single-consumer ring of blocks. The producer (a device's callback
 // thread, or the program's thread for the scripted capture) never waits: a full ring drops
-// the block and counts it. The consumer takes blocks in order.
+// the block (the recording reads the lost time as silence, by the blocks' own times). The
+// consumer takes blocks in order.
 class CaptureRing {
  public:
   explicit CaptureRing(size_t blocks);
-  // Producer: false (and counted) when the ring is full.
+  // Producer: false when the ring is full.
   bool push(int64_t firstSampleMicros, const int16_t* samples, int count);
   // Consumer: false when empty.
   bool pop(CaptureBlock& block);
-  uint64_t droppedBlocks() const { return dropped_.load(std::memory_order_relaxed); }
-  size_t capacity() const { return slots_.size(); }
 
  private:
   std::vector<CaptureBlock> slots_;
   std::atomic<uint64_t> head_{0};  // next to write (producer)
   std::atomic<uint64_t> tail_{0};  // next to read (consumer)
-  std::atomic<uint64_t> dropped_{0};
 };
 
 // Pushes `count` samples (any number) as blocks of at most CaptureBlock::maxSamples, the

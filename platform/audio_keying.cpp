@@ -376,7 +376,7 @@ void audioStretchBegins() {
   anchorAt(backend().monotonicMicros());
 }
 
-void audioStretchEnds(bool) {
+void audioStretchEnds() {
   if (!keyer.open || !keyer.inStretch) return;
   audioKeyingWrite(false);  // the key is up at the end of every stretch, however it ended
   keyer.inStretch = false;

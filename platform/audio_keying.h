@@ -89,7 +89,7 @@ std::string audioRecordProblem();
 // The outermost keyed stretch begins and ends: the stream is anchored at the start, and the
 // record of the stretch is written at its end (by its end or by an exception alike).
 void audioStretchBegins();
-void audioStretchEnds(bool unwinding);
+void audioStretchEnds();
 
 // The monotonic time (back end clock, microseconds) by which everything keyed so far has
 // sounded at the output, ramps and the output latency included; 0 when no audio keys.

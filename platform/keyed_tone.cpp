@@ -54,9 +54,4 @@ void KeyedTone::render(float* out, size_t count) {
   }
 }
 
-bool KeyedTone::silentFrom(int64_t sample) const {
-  if (!active_.empty()) return double(sample) >= active_.back().at + halfRamp_ && !lastDown_;
-  return settled_ == 0;
-}
-
 }  // namespace pc

@@ -35,15 +35,9 @@ class KeyedTone {
   // Renders the next count samples, as -amplitude..amplitude.
   void render(float* out, size_t count);
 
-  // The next sample render() writes; the earliest edge position still on time is
-  // nextSample() + half the ramp.
-  int64_t nextSample() const { return next_; }
+  // Half the ramp in samples: the earliest edge still on time lies this far after the next
+  // sample render() writes.
   double halfRampSamples() const { return halfRamp_; }
-  // True when the tone is keyed (the last edge added was a key-down) and when it is
-  // sounding at the next sample (some ramp or the key-down is still under way).
-  bool keyedDown() const { return lastDown_; }
-  bool silentFrom(int64_t sample) const;
-  const ToneShape& shape() const { return shape_; }
 
  private:
   struct Edge {

@@ -585,7 +585,7 @@ KeyedStretch::~KeyedStretch() {
   if (--keyedStretchDepth != 0) return;
   const bool unwinding = std::uncaught_exceptions() > 0;
   pushToTalkStretchEnds(unwinding);
-  audioStretchEnds(unwinding);
+  audioStretchEnds();
 }
 
 std::string takeKeyingFaultText() {

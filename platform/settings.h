@@ -30,7 +30,7 @@ struct PlatformSettings {
   double audioPitchHz = 1000;           // 300..3000
   double audioRiseMs = 0.3;             // the raised-cosine ramp of each edge, 0..5 ms
   double audioLevel = 0.5;              // of full scale, 0.01..1
-  double audioLatencyMs = 50;           // the fixed output latency, 10..500 ms
+  double audioLatencyMs = 50;           // the fixed output latency, 30..500 ms
 
   // Push-to-talk: none, serial:DEVICE:dtr, serial:DEVICE:rts, trace:FILE,
   // hamlib:MODEL (the dummy rig is model 1), hamlib:MODEL:PORT, rigctld:HOST:PORT.

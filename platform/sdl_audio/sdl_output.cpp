@@ -77,18 +77,4 @@ std::unique_ptr<AudioOutputDevice> sdlAudioOutputOpener(const std::string& setti
   return std::make_unique<SdlOutput>(setting, preferredRate, pull);
 }
 
-std::string sdlAudioOutputNames() {
-  QuietStandardError quiet;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return "";
-  std::string names;
-  for (int i = 0, n = SDL_GetNumAudioDevices(0); i < n; ++i) {
-    if (const char* name = SDL_GetAudioDeviceName(i, 0)) {
-      if (!names.empty()) names += ", ";
-      names += name;
-    }
-  }
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  return names;
-}
-
 }  // namespace pc

@@ -10,13 +10,9 @@
 
 namespace pc {
 
-// "default" opens SDL's default output; "device:NAME" the output SDL names so (the names
-// sdlAudioOutputNames() lists). The device pulls 48 kHz mono floats, SDL converting to what
+// "default" opens SDL's default output; "device:NAME" the output SDL names so. The device pulls 48 kHz mono floats, SDL converting to what
 // the hardware takes. Throws std::runtime_error with SDL's reason.
 std::unique_ptr<AudioOutputDevice> sdlAudioOutputOpener(const std::string& setting,
                                                         int preferredRate, AudioPull pull);
-
-// SDL's names of the output devices, for the operator's eyes.
-std::string sdlAudioOutputNames();
 
 }  // namespace pc

@@ -41,7 +41,7 @@ constexpr auto closingGrace = std::chrono::milliseconds(500);
 // How far back the start of a receive period looks for its boundary.
 constexpr int boundarySearchSeconds = 10;
 
-int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+using pc::floorDiv;
 int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
 
 struct Command {
@@ -327,15 +327,6 @@ bool deviceFailureSeen = false;
 // The program's clock less the monotonic clock, now.
 int64_t clockLessMonotonic() { return pc::clockMicros() - pc::backend().monotonicMicros(); }
 
-// The zone's distance from UTC on a "local" program clock.
-int64_t zoneOffsetMicros(int64_t clockMicros) {
-  if (pc::platformSettings().clock != "local") return 0;
-  time_t t = time_t(clockMicros / microsPerSecond);
-  struct tm local{};
-  localtime_r(&t, &local);
-  return int64_t(local.tm_gmtoff) * microsPerSecond;
-}
-
 int minuteDigitSecondsAt(int64_t clockSecond) {
   int64_t ofDay = clockSecond - floorDiv(clockSecond, 86400) * 86400;
   return int(ofDay / 60 % 10 * 100 + ofDay % 60);
@@ -421,7 +412,7 @@ void receivePeriodStarts(RecordFrom from) {
   if (from == RecordFrom::lastBoundary) start = lastBoundaryAtOrBefore(now);
   if (from == RecordFrom::thisSecond) start = floorDiv(now, microsPerSecond) * microsPerSecond;
   recorder()->post({Command::begin, start - clockLessMonotonic(),
-                    recordingFileName(start - zoneOffsetMicros(start))});
+                    recordingFileName(pc::utcMicrosOfClock(start))});
   periodOpen = true;
 }
 
@@ -446,15 +437,7 @@ ReceiveRecordingScope::~ReceiveRecordingScope() {
   }
 }
 
-std::string recordingFileName(int64_t utcMicros) {
-  time_t t = time_t(floorDiv(utcMicros, microsPerSecond));
-  struct tm utc{};
-  gmtime_r(&t, &utc);
-  char name[40];
-  std::snprintf(name, sizeof name, "%04d%02d%02d_%02d%02d%02d.wav", utc.tm_year + 1900,
-                utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
-  return name;
-}
+std::string recordingFileName(int64_t utcMicros) { return pc::utcFileStamp(utcMicros) + ".wav"; }
 
 bool isRecordingFileName(std::string_view name) {
   static constexpr std::string_view pattern = "dddddddd_dddddd.wav";

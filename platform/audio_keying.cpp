@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <stdexcept>
@@ -200,14 +199,8 @@ void keepEdge(const AudioEdge& e) {
   keyer.edges[keyer.edgeCount++] = e;
 }
 
-std::string recordName(int64_t clockMicrosAtStart) {
-  const time_t seconds = time_t(clockMicrosAtStart / 1'000'000);
-  tm parts{};
-  gmtime_r(&seconds, &parts);  // the program's clock counts in its own zone already
-  char name[32];
-  std::strftime(name, sizeof name, "%Y%m%d_%H%M%S", &parts);
-  return name;
-}
+// Named by the stretch's UTC start, as the receive recordings are, whatever the clock shows.
+std::string recordName(int64_t clockMicrosAtStart) { return utcFileStamp(utcMicrosOfClock(clockMicrosAtStart)); }
 
 // A free name in the folder: a second stretch in the same second gets "_2", and so on.
 std::string recordPath() {

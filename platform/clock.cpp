@@ -9,6 +9,8 @@
 
 namespace pc {
 
+int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
 namespace {
 
 int64_t offsetMicros = 0;
@@ -26,8 +28,6 @@ int64_t zoneOffsetMicros(int64_t utcMicros) {
   localtime_r(&t, &local);
   return int64_t(local.tm_gmtoff) * microsPerSecond;
 }
-
-int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 struct CivilDate {
   int year, month, day;
@@ -104,6 +104,20 @@ bool setTimeOfDay(const std::string& hhmmss) {
   offsetMicros += target - now;
   clockMicros();
   return true;
+}
+
+int64_t utcMicrosOfClock(int64_t programClockMicros) {
+  return programClockMicros - zoneOffsetMicros(programClockMicros);
+}
+
+std::string utcFileStamp(int64_t utcMicros) {
+  const time_t t = time_t(floorDiv(utcMicros, microsPerSecond));
+  struct tm utc{};
+  gmtime_r(&t, &utc);
+  char stamp[40];
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d_%02d%02d%02d", utc.tm_year + 1900, utc.tm_mon + 1,
+                utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+  return stamp;
 }
 
 }  // namespace pc

@@ -26,4 +26,13 @@ int64_t clockShiftMicros();
 // Drops the program-local offset (start of a program run, tests).
 void resetClockOffset();
 
+// The UTC time of a reading of the program's clock: on a "local" clock the zone's distance
+// at that moment is taken off. Recordings are named by it, whatever the clock shows.
+int64_t utcMicrosOfClock(int64_t programClockMicros);
+// "YYYYMMDD_HHMMSS" of a UTC time: the name of a recording of a period that starts then.
+std::string utcFileStamp(int64_t utcMicros);
+
+// a / b rounded towards minus infinity (times before 1970 and before a boundary).
+int64_t floorDiv(int64_t a, int64_t b);
+
 }  // namespace pc

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <limits>
 #include <stdexcept>
@@ -11,6 +13,7 @@
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/control.h"
+#include "platform/settings.h"
 #include "platform/delay.h"
 #include "platform/headless/headless.h"
 #include "platform/keyboard.h"
@@ -168,3 +171,33 @@ TEST_F(ClockAndDelay, IdlePollsRenderOnlyWhatChanged) {
 }
 
 }  // namespace
+
+// Recordings are named by their UTC start whatever the program's clock shows: on a "local"
+// clock the zone's distance at that moment comes off (Helsinki: two hours in winter, three
+// in summer).
+TEST(RecordingStamps, AreTheUtcTimeOfTheClockReading) {
+  const char* oldZone = std::getenv("TZ");
+  const std::string savedZone = oldZone ? oldZone : "";
+  setenv("TZ", "Europe/Helsinki", 1);
+  tzset();
+  const std::string savedClock = pc::platformSettings().clock;
+  const int64_t winterNoonUtc = int64_t(1798632000) * 1'000'000;  // 2026-12-30 12:00:00 UTC
+  const int64_t summerNoonUtc = int64_t(1783080000) * 1'000'000;  // 2026-07-03 12:00:00 UTC
+  const struct {
+    const char* clock;
+    int64_t reading;
+    const char* stamp;
+  } cases[] = {
+      {"utc", winterNoonUtc, "20261230_120000"},
+      {"local", winterNoonUtc + int64_t(2) * 3600 * 1'000'000, "20261230_120000"},
+      {"local", summerNoonUtc + int64_t(3) * 3600 * 1'000'000, "20260703_120000"},
+      {"utc", -1, "19691231_235959"},
+  };
+  for (const auto& c : cases) {
+    pc::platformSettings().clock = c.clock;
+    EXPECT_EQ(pc::utcFileStamp(pc::utcMicrosOfClock(c.reading)), c.stamp) << c.clock << " " << c.reading;
+  }
+  pc::platformSettings().clock = savedClock;
+  if (oldZone) setenv("TZ", savedZone.c_str(), 1); else unsetenv("TZ");
+  tzset();
+}

@@ -26,6 +26,7 @@
 #include "platform/keying_trace.h"
 #include "platform/push_to_talk.h"
 #include "platform/realtime.h"
+#include "platform/signal_safe.h"
 #include "platform/signals.h"
 #include "platform/watchdog_thread.h"
 
@@ -94,18 +95,6 @@ constexpr int64_t watchdogMarginMicros = 500'000;
 // waits (five wake-ups a second).
 constexpr auto watchdogTick = std::chrono::milliseconds(200);
 
-int64_t monotonicNowMicros() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return int64_t(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
-}
-
-// The program's clock read with async-signal-safe calls (a handler, the watchdog thread).
-int64_t programClockMicrosFromSignal() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  return int64_t(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000 + clockShiftMicros();
-}
 std::vector<KeyingEvent> memoryTrace;
 std::string pendingFault;
 int memoryWritesBeforeFault = -1;  // failMemoryKeying(): < 0 when the memory device is sound
@@ -113,8 +102,7 @@ int memoryWritesBeforeFault = -1;  // failMemoryKeying(): < 0 when the memory de
 int realModemLineCall(int fd, unsigned long request, int* lines) { return ioctl(fd, request, lines); }
 ModemLineCall modemLineCall = realModemLineCall;
 
-long realTraceWrite(int fd, const char* bytes, unsigned long length) { return ::write(fd, bytes, length); }
-TraceWriteCall traceWrite = realTraceWrite;
+TraceWriteCall traceWrite = signal_safe::plainWrite;
 
 constexpr int bothLines = TIOCM_DTR | TIOCM_RTS;
 
@@ -136,47 +124,13 @@ int setSerialLines(const KeyingPort& p, uint8_t value) {
   return 0;
 }
 
-// Writes all bytes with write(2) (also from a signal handler); errno of a failure, or 0.
-int writeAll(int fd, const char* bytes, size_t length, TraceWriteCall write = realTraceWrite) {
-  while (length > 0) {
-    ssize_t n = write(fd, bytes, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return EIO;
-    bytes += n;
-    length -= size_t(n);
-  }
-  return 0;
-}
-
-// Appends the decimal digits of v; async-signal-safe, as is the whole line below.
-char* putNumber(char* at, int64_t v) {
-  if (v < 0) {
-    *at++ = '-';
-    v = -v;
-  }
-  char digits[24];
-  int n = 0;
-  do {
-    digits[n++] = char('0' + v % 10);
-    v /= 10;
-  } while (v > 0);
-  while (n > 0) *at++ = digits[--n];
-  return at;
-}
-
-char* putText(char* at, const char* text) {
-  while (*text) *at++ = *text++;
-  return at;
-}
-
 // "<microseconds on the program's clock> COM<n> DTR=<0|1> RTS=<0|1>\n"; its length.
 size_t traceLine(char (&line)[64], int64_t micros, int comNumber, uint8_t lines) {
-  char* at = putNumber(line, micros);
-  at = putText(at, " COM");
-  at = putNumber(at, comNumber);
-  at = putText(at, lines & 1 ? " DTR=1" : " DTR=0");
-  at = putText(at, lines & 2 ? " RTS=1\n" : " RTS=0\n");
+  char* at = signal_safe::putNumber(line, micros);
+  at = signal_safe::putText(at, " COM");
+  at = signal_safe::putNumber(at, comNumber);
+  at = signal_safe::putText(at, lines & 1 ? " DTR=1" : " DTR=0");
+  at = signal_safe::putText(at, lines & 2 ? " RTS=1\n" : " RTS=0\n");
   return size_t(at - line);
 }
 
@@ -196,14 +150,14 @@ int writeRecordedEvents(int fd, TraceBuffer& b, int comNumber, TraceWriteCall wr
     char line[64];
     size_t n = traceLine(line, b.events[i].atMicros, comNumber, b.events[i].lines);
     if (used + n > sizeof chunk) {
-      if (int err = writeAll(fd, chunk, used, write)) return err;
+      if (int err = signal_safe::writeAll(fd, chunk, used, write)) return err;
       b.written.store(i, std::memory_order_relaxed);
       used = 0;
     }
     std::memcpy(chunk + used, line, n);
     used += n;
   }
-  if (int err = writeAll(fd, chunk, used, write)) return err;
+  if (int err = signal_safe::writeAll(fd, chunk, used, write)) return err;
   b.written.store(end, std::memory_order_relaxed);
   return 0;
 }
@@ -285,7 +239,7 @@ void writeLines(KeyingPort& p, uint8_t value) {
     throw DeviceError{deviceFault};
   }
   KeyDownWatch& watch = watches[slotOf(p.comNumber)];
-  if (value != 0 && p.lines == 0) watch.downSinceMicros.store(monotonicNowMicros());
+  if (value != 0 && p.lines == 0) watch.downSinceMicros.store(signal_safe::monotonicNowMicros());
   int err = 0;
   switch (p.kind) {
     case KeyingPort::none:
@@ -467,9 +421,10 @@ void putKeyUpFromWatchdog(KeyingPort& p, KeyDownWatch& w, int64_t downMicros, in
 bool traceKeyUpFromWatchdog(KeyingPort& p) {
   TraceBuffer& b = traceBuffers[slotOf(p.comNumber)];
   if (!tryToBecomeWriter(b)) return false;
-  writeRecordedEvents(p.fd, b, p.comNumber, realTraceWrite);
+  writeRecordedEvents(p.fd, b, p.comNumber, signal_safe::plainWrite);
   char line[64];
-  writeAll(p.fd, line, traceLine(line, programClockMicrosFromSignal(), p.comNumber, 0));
+  const int64_t now = signal_safe::programClockMicros();
+  signal_safe::writeAll(p.fd, line, traceLine(line, now, p.comNumber, 0));
   b.writerBusy.store(false, std::memory_order_release);
   return true;
 }
@@ -484,7 +439,7 @@ void watchKeyDowns(std::array<bool, 2>& traceKeyUpOwed) {
       int64_t since = w.downSinceMicros.load();
       int64_t limit = longestKeyDownMicros.load();
       if (since == 0 || limit <= 0 || w.tripped.load()) continue;
-      int64_t down = monotonicNowMicros() - since;
+      int64_t down = signal_safe::monotonicNowMicros() - since;
       if (down <= limit + watchdogMarginMicros) continue;
       putKeyUpFromWatchdog(p, w, down, limit);
       if (p.kind == KeyingPort::trace) traceKeyUpOwed[i] = !traceKeyUpFromWatchdog(p);
@@ -611,10 +566,11 @@ void dropKeyingLinesFromSignal() {
       // already, as a flush runs between periods, and the flush writes the rest.
       TraceBuffer& b = traceBuffers[slotOf(p.comNumber)];
       bool writer = tryToBecomeWriter(b);
-      if (writer) writeRecordedEvents(p.fd, b, p.comNumber, realTraceWrite);
+      if (writer) writeRecordedEvents(p.fd, b, p.comNumber, signal_safe::plainWrite);
       if (p.lines != 0) {
         char line[64];
-        writeAll(p.fd, line, traceLine(line, programClockMicrosFromSignal(), p.comNumber, 0));
+        const int64_t now = signal_safe::programClockMicros();
+        signal_safe::writeAll(p.fd, line, traceLine(line, now, p.comNumber, 0));
         p.lines = 0;
       }
       if (writer) b.writerBusy.store(false, std::memory_order_release);
@@ -667,6 +623,6 @@ void failMemoryKeying(int afterWrites) { memoryWritesBeforeFault = afterWrites <
 
 void useModemLineCall(ModemLineCall call) { modemLineCall = call ? call : realModemLineCall; }
 
-void useTraceWriteCall(TraceWriteCall call) { traceWrite = call ? call : realTraceWrite; }
+void useTraceWriteCall(TraceWriteCall call) { traceWrite = call ? call : signal_safe::plainWrite; }
 
 }  // namespace pc

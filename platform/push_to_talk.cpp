@@ -22,6 +22,7 @@
 #include "platform/escaped_text.h"
 #include "platform/push_to_talk_hamlib.h"
 #include "platform/push_to_talk_trace.h"
+#include "platform/signal_safe.h"
 #include "platform/signals.h"
 #include "platform/watchdog_thread.h"
 
@@ -57,12 +58,6 @@ std::atomic<int64_t> longestKeyDownMicros{30'000'000};
 std::atomic<bool> watchdogTripped{false};
 char watchdogReport[320] = {};  // written by the watchdog before watchdogTripped is set
 
-int64_t monotonicNowMicros() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return int64_t(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
-}
-
 int realModemLineCall(int fd, unsigned long request, int* lines) { return ioctl(fd, request, lines); }
 ModemLineCall modemLineCall = realModemLineCall;
 
@@ -83,39 +78,11 @@ std::atomic<size_t> traceRecorded{0};  // traceEvents[0, recorded) are complete
 std::atomic<size_t> traceWritten{0};   // traceEvents[0, written) are in the file
 std::atomic<bool> traceWriterBusy{false};
 
-int64_t programClockMicrosFromSignal() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  return int64_t(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000 + clockShiftMicros();
-}
-
 // "<micros> PTT=1|0\n", async-signal-safe; its length.
 size_t traceLine(char (&line)[40], int64_t micros, bool on) {
-  char digits[24];
-  int n = 0;
-  bool negative = micros < 0;
-  uint64_t v = negative ? uint64_t(-micros) : uint64_t(micros);
-  do {
-    digits[n++] = char('0' + v % 10);
-    v /= 10;
-  } while (v > 0);
-  char* at = line;
-  if (negative) *at++ = '-';
-  while (n > 0) *at++ = digits[--n];
-  for (const char* t = on ? " PTT=1\n" : " PTT=0\n"; *t; ++t) *at++ = *t;
+  char* at = signal_safe::putNumber(line, micros);
+  at = signal_safe::putText(at, on ? " PTT=1\n" : " PTT=0\n");
   return size_t(at - line);
-}
-
-int writeAll(int fd, const char* bytes, size_t length) {
-  while (length > 0) {
-    ssize_t n = ::write(fd, bytes, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return EIO;
-    bytes += n;
-    length -= size_t(n);
-  }
-  return 0;
 }
 
 bool tryToBecomeTraceWriter() {
@@ -128,7 +95,8 @@ int writeRecordedTraceEvents(int fd) {
   const size_t end = traceRecorded.load(std::memory_order_acquire);
   for (size_t i = traceWritten.load(std::memory_order_relaxed); i < end; ++i) {
     char line[40];
-    if (int err = writeAll(fd, line, traceLine(line, traceEvents[i].atMicros, traceEvents[i].on)))
+    const size_t length = traceLine(line, traceEvents[i].atMicros, traceEvents[i].on);
+    if (int err = signal_safe::writeAll(fd, line, length))
       return err;
     traceWritten.store(i + 1, std::memory_order_relaxed);
   }
@@ -155,7 +123,7 @@ bool writeOffLineFromOutside() {
   if (!tryToBecomeTraceWriter()) return false;
   writeRecordedTraceEvents(device.fd);
   char line[40];
-  writeAll(device.fd, line, traceLine(line, programClockMicrosFromSignal(), false));
+  signal_safe::writeAll(device.fd, line, traceLine(line, signal_safe::programClockMicros(), false));
   traceWriterBusy.store(false, std::memory_order_release);
   return true;
 }
@@ -234,7 +202,7 @@ void switchTo(bool on) {
   if (on == onNow.load()) return;
   // On counts as on before the call: a signal that comes during it switches off again.
   if (on) {
-    lastActivityMicros.store(monotonicNowMicros());
+    lastActivityMicros.store(signal_safe::monotonicNowMicros());
     onNow.store(true);
   }
   if (std::string failure = switchDevice(on); !failure.empty()) {
@@ -401,7 +369,8 @@ bool switchOffFromWatchdog() {
 }
 
 void startWatchdog() {
-  pushToTalkWatchdog.start(watchdogTick, [] { checkPushToTalkWatchdogAt(monotonicNowMicros()); });
+  pushToTalkWatchdog.start(watchdogTick,
+                           [] { checkPushToTalkWatchdogAt(signal_safe::monotonicNowMicros()); });
 }
 
 void stopWatchdog() { pushToTalkWatchdog.stop(); }
@@ -492,7 +461,8 @@ void dropPushToTalkFromSignal() {
 }
 
 void notePushToTalkKeyingActivity() noexcept {
-  if (onNow.load(std::memory_order_relaxed)) lastActivityMicros.store(monotonicNowMicros(), std::memory_order_relaxed);
+  if (onNow.load(std::memory_order_relaxed))
+    lastActivityMicros.store(signal_safe::monotonicNowMicros(), std::memory_order_relaxed);
 }
 
 void setPushToTalkLongestKeyDownMicros(int64_t micros) {

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/files.h"
+
 namespace pings {
 namespace fs = std::filesystem;
 
@@ -27,32 +29,31 @@ std::string baseName(const std::string& path) { return fs::path(path).filename()
 
 LoadedRecording loadRecording(const std::string& path) {
   LoadedRecording r;
-  std::error_code ec;
-  fs::file_status status = fs::status(path, ec);
-  if (ec || !fs::exists(status)) {
-    r.problem = path + ": no such file";
-    return r;
+  // One bounded read: what is checked is what is read (a FIFO put in the file's place is
+  // never opened, a file that grows is read only to the bound).
+  pc::FileRead file = pc::readBoundedFile(path, recordingMaxBytes);
+  switch (file.failure) {
+    case pc::ReadFailure::none:
+      break;
+    case pc::ReadFailure::missing:
+      r.problem = path + ": no such file";
+      return r;
+    case pc::ReadFailure::notAFile:
+      r.problem = path + ": not a file";
+      return r;
+    case pc::ReadFailure::tooLarge:
+      r.problem = path + ": larger than the " + megabytes(recordingMaxBytes) + " pings reads";
+      return r;
+    default:
+      r.problem = file.problem;
+      return r;
   }
-  if (!fs::is_regular_file(status)) {
-    r.problem = path + ": not a file";
-    return r;
-  }
-  uintmax_t size = fs::file_size(path, ec);
-  if (ec) {
-    r.problem = path + ": " + ec.message();
-    return r;
-  }
-  if (size == 0) {
+  if (file.bytes.empty()) {
     r.problem = path + ": the file is empty";
     return r;
   }
-  if (size > recordingMaxBytes) {
-    r.problem = path + ": " + megabytes(size) + ", larger than the " + megabytes(recordingMaxBytes) +
-                " pings reads";
-    return r;
-  }
-  pc::WavReadResult read = pc::readWavFile(path);
-  r.problem = read.problem;
+  pc::WavReadResult read = pc::parseWav(file.bytes);
+  if (!read.problem.empty()) r.problem = path + ": " + read.problem;
   r.sound = std::move(read.sound);
   if (r.problem.empty() && r.sound.sampleRate <= 0) r.problem = path + ": no sample rate";
   return r;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frame/morse_patterns.h"
 
 namespace rx {
 namespace {
@@ -22,12 +21,6 @@ constexpr double readableOverNoise = 2.0;
 // strongest one, over dips of up to this long (a flutter, a short fade); a block over the
 // mark farther out is the noise's chance.
 constexpr double longestDipSeconds = 0.05;
-
-// The element lengths in units: a dot 1, a dash 3; gaps of 1 between elements, 2.5 to 2.7
-// between letters and 3 more between words.
-constexpr double dashFrom = 2.0;
-constexpr double letterGapFrom = 1.8;
-constexpr double wordGapFrom = 4.1;
 
 struct Block {
   int centre = 0;
@@ -93,9 +86,8 @@ std::vector<KeyRun> runsOf(const std::vector<char>& down) {
 }
 
 // Folds stretches shorter than the limit into their neighbours, shortest first in effect
-// (a few passes), and returns how many were folded.
-int foldGlitches(std::vector<KeyRun>& runs, int shortest) {
-  int folded = 0;
+// (a few passes).
+void foldGlitches(std::vector<KeyRun>& runs, int shortest) {
   for (int pass = 0; pass < 6; ++pass) {
     bool changed = false;
     std::vector<KeyRun> out;
@@ -104,7 +96,6 @@ int foldGlitches(std::vector<KeyRun>& runs, int shortest) {
       bool interior = i > 0 && i + 1 < runs.size();
       if (interior && run.length < shortest) {
         run.down = !run.down;
-        ++folded;
         changed = true;
       }
       if (!out.empty() && out.back().down == run.down) out.back().length += run.length;
@@ -113,7 +104,6 @@ int foldGlitches(std::vector<KeyRun>& runs, int shortest) {
     runs.swap(out);
     if (!changed) break;
   }
-  return folded;
 }
 
 void keepTheStrongestStretch(std::vector<Block>& blocks, int longestDip) {
@@ -193,102 +183,11 @@ KeyReading readKeying(const Baseband& baseband, const std::vector<float>& cohere
   }
 
   std::vector<KeyRun> runs = runsOf(down);
-  reading.glitches = foldGlitches(runs, std::max(1, static_cast<int>(std::lround(glitchUnits * unit))));
+  foldGlitches(runs, std::max(1, static_cast<int>(std::lround(glitchUnits * unit))));
   while (!runs.empty() && !runs.front().down) runs.erase(runs.begin());
   while (!runs.empty() && !runs.back().down) runs.pop_back();
   reading.runs = std::move(runs);
   return reading;
-}
-
-double timingCost(const KeyReading& reading) {
-  if (reading.runs.empty()) return 1.0;
-  double cost = reading.glitches;
-  for (const KeyRun& run : reading.runs) {
-    double units = run.length / reading.unit;
-    double miss;
-    if (run.down) {
-      miss = units > 4.5 ? 1.0 : std::min(std::abs(units - 1), std::abs(units - 3));
-    } else if (units > 7) {
-      miss = 0.5;  // a long gap: a pause or a fade, it tells nothing
-    } else {
-      miss = std::min({std::abs(units - 1), std::abs(units - 2.6), std::abs(units - 5.6)});
-    }
-    cost += std::min(1.0, miss);
-  }
-  return cost / static_cast<double>(reading.runs.size() + static_cast<size_t>(reading.glitches));
-}
-
-char characterOf(const std::string& pattern) {
-  for (int i = 0; i < morse_data::patternCount; ++i)
-    if (pattern == morse_data::patterns[i]) return morse_data::characters[i];
-  return 0;
-}
-
-char nearestCharacter(const std::string& pattern) {
-  char best = 0;
-  int fewest = 1 << 30;
-  for (int i = 0; i < morse_data::patternCount; ++i) {
-    std::string candidate = morse_data::patterns[i];
-    if (candidate.size() != pattern.size()) continue;
-    int differ = 0;
-    for (size_t k = 0; k < pattern.size(); ++k) differ += candidate[k] != pattern[k];
-    if (differ < fewest) {
-      fewest = differ;
-      best = morse_data::characters[i];
-    }
-  }
-  return best;
-}
-
-std::vector<ReadLetter> readLetters(const KeyReading& reading) {
-  std::vector<ReadLetter> letters;
-  const auto& runs = reading.runs;
-  const double unit = reading.unit;
-  size_t i = 0;
-  bool wordBefore = false;
-  while (i < runs.size()) {
-    ReadLetter letter;
-    letter.firstRun = static_cast<int>(i);
-    letter.wordBefore = wordBefore && !letters.empty();
-    std::string pattern;
-    bool doubtful = false;
-    double levelSum = 0;
-    int levelCount = 0;
-    size_t j = i;
-    for (; j < runs.size(); ++j) {
-      const KeyRun& run = runs[j];
-      double units = run.length / unit;
-      if (run.down) {
-        pattern += units < dashFrom ? '.' : '-';
-        if (units > 1.6 && units < 2.4) doubtful = true;
-        if (units > 4.5) doubtful = true;
-        levelSum += reading.level[static_cast<size_t>(run.start + run.length / 2)];
-        ++levelCount;
-        continue;
-      }
-      if (units < letterGapFrom) {
-        if (units > 1.5) doubtful = true;
-        continue;
-      }
-      wordBefore = units >= wordGapFrom;
-      break;
-    }
-    letter.lastRun = static_cast<int>(j) - 1;
-    letter.overNoise = levelCount > 0 && reading.noiseSigma > 0
-                           ? static_cast<float>(levelSum / levelCount / reading.noiseSigma)
-                           : 0;
-    char c = characterOf(pattern);
-    if (c == 0) {
-      c = nearestCharacter(pattern);
-      doubtful = true;
-    }
-    if (c == 0) c = '?';
-    letter.character = c;
-    letter.unsure = doubtful || letter.overNoise < 3.0f;
-    letters.push_back(letter);
-    i = j + 1;
-  }
-  return letters;
 }
 
 }  // namespace rx

@@ -328,8 +328,6 @@ void PingDetector::closeTrack(Track& track) {
   int64_t from = std::max(bufferStart_, track.firstFrame * layout_.hop - margin);
   int64_t to = std::min(bufferEnd, last * layout_.hop + layout_.frameSize + margin);
   region.firstSample = from;
-  region.detectedFrom = track.firstFrame * layout_.hop;
-  region.detectedTo = last * layout_.hop + layout_.frameSize;
   region.samples.assign(samples_.begin() + (from - bufferStart_), samples_.begin() + (to - bufferStart_));
 
   // The tone frame by frame: the strongest bin near the followed one, between bins by a

@@ -31,8 +31,6 @@ struct DetectedRegion {
   std::vector<float> samples;  // other pings' tones standing at the same time filtered out
   std::vector<TonePoint> track;  // one per frame of the ping, in time order
   double noiseDensity = 0;       // one-sided, full scale squared per Hz, at the tone
-  int64_t detectedFrom = 0;      // the stream samples the detector saw the tone in
-  int64_t detectedTo = 0;
 };
 
 class PingDetector {
@@ -46,7 +44,6 @@ class PingDetector {
   // The end of the sound: open pings close with what there is.
   void finish();
   std::vector<DetectedRegion> takeRegions();
-  const SpectrumLayout& layout() const { return layout_; }
 
  private:
   struct Frame {

@@ -6,10 +6,10 @@
 //                    [--seed N] [--noise-only] --out F.wav [--truth F.tsv]
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 
+#include "platform/whole_file.h"
 #include "tools/channel_sim/channel_sim.h"
 
 namespace {
@@ -117,10 +117,10 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (!command.truth.empty()) {
-      std::ofstream truth(command.truth, std::ios::binary);
-      truth << channel_sim::truthTsv(channel.pings);
-      if (!truth.flush()) {
-        std::fprintf(stderr, "channel_sim: cannot write %s\n", command.truth.c_str());
+      pc::WholeFileResult truth =
+          pc::writeWholeFile(command.truth, channel_sim::truthTsv(channel.pings), pc::IfExists::replace);
+      if (truth.outcome != pc::WholeFileOutcome::written) {
+        std::fprintf(stderr, "channel_sim: %s\n", truth.problem.c_str());
         return 1;
       }
     }

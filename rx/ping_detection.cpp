@@ -304,11 +304,16 @@ void PingDetector::noteNeighbours() {
     for (size_t j = i + 1; j < tracks_.size(); ++j)
       if (std::abs(tracks_[i].bin - tracks_[j].bin) <= guardBins) tracks_[j].merged = true;
   std::erase_if(tracks_, [](const Track& t) { return t.merged; });
+  // Only the tones far enough to be filtered out count: a tone nearer than the band a keyed
+  // tone needs stays in the samples anyway, and counted it would leave in a far, stronger
+  // ping standing at the same time too (a neighbour opened on a burst's flank for a frame,
+  // then merged, did that).
   for (Track& a : tracks_) {
     if (a.handedOut) continue;
     for (const Track& b : tracks_) {
       if (&a == &b) continue;
       int distance = std::abs(a.bin - b.bin);
+      if (distance * layout_.binHz <= narrowestHalfBandHz + bandEdgeHz) continue;
       if (a.nearestOtherBins == 0 || distance < a.nearestOtherBins) a.nearestOtherBins = distance;
     }
   }

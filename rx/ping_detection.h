@@ -63,7 +63,8 @@ class PingDetector {
     float tailLow = 0;            // the lowest sustained level since it was handed out
     std::deque<float> recent;     // levels of the last frames, for the sustained level
     std::vector<int> bins;        // the tone's bin per frame from firstFrame
-    int nearestOtherBins = 0;     // the closest another ping's tone came while it stood; 0: none
+    int nearestOtherBins = 0;     // the closest another ping's tone came while it stood, of
+                                  // those far enough to filter out; 0: none
     float sustained = 0;          // the level now, averaged over the last frames
     bool merged = false;          // came onto an older ping's tone
     // Its spread over the bins: the power d bins off its tone (the larger side, bounded by

@@ -190,6 +190,106 @@ TEST(OverlappingPings, OnTwoTonesAreFoundAndReadApart) {
   EXPECT_LE(double(errors) / letters, 0.15) << errors << " errors in " << letters << " letters";
 }
 
+// One ping of the simulator's, alone on its channel, placed into a sound of our own: the
+// channel's noise is 40 dB under the sound's (and the ping 40 dB stronger over it), so the
+// ping stands at its strength over the sound's noise.
+struct PlacedPing {
+  channel_sim::PingTruth truth;  // in the time of the sound it was placed into
+};
+
+PlacedPing placePing(pc::Sound& sound, channel_sim::KindChoice kind, double lengthSeconds, double toneHz,
+                     double snrDb, double atSeconds, uint64_t seed) {
+  constexpr double quieter = 0.01;  // -40 dB
+  channel_sim::Options options;
+  options.lettersPerMinute = 2000;
+  options.seconds = 90;
+  options.pingsPerMinute = 2;
+  options.kind = kind;
+  options.lengthSeconds = channel_sim::Range{lengthSeconds, lengthSeconds};
+  options.toneHz = toneHz;
+  options.dopplerHz = 0;
+  options.snrDb = {snrDb + 40, snrDb + 40};
+  options.noiseRms = 0.03 * quieter;
+  options.seed = seed;
+  const channel_sim::Channel channel = channel_sim::simulateChannel(options);
+  const int rate = channel.sound.sampleRate;
+  const double before = 0.05, after = 1.0;
+  for (size_t i = 0; i < channel.pings.size(); ++i) {
+    const channel_sim::PingTruth& p = channel.pings[i];
+    const double from = p.startSeconds - before, to = p.startSeconds + p.lengthSeconds + after;
+    bool alone = from > 0 && to < options.seconds;
+    for (size_t j = 0; j < channel.pings.size(); ++j)
+      if (j != i && channel.pings[j].startSeconds < to + 1 && channel.pings[j].startSeconds + channel.pings[j].lengthSeconds + after > from - 1)
+        alone = false;
+    if (!alone) continue;
+    const size_t source = static_cast<size_t>(from * rate);
+    const size_t target = static_cast<size_t>(atSeconds * rate);
+    const size_t count = static_cast<size_t>((to - from) * rate);
+    if (target + count > sound.samples.size()) break;
+    for (size_t k = 0; k < count; ++k) sound.samples[target + k] += channel.sound.samples[source + k];
+    PlacedPing placed{p};
+    placed.truth.startSeconds = atSeconds + (p.startSeconds - static_cast<double>(source) / rate);
+    placed.truth.peakSnrDb = snrDb;
+    return placed;
+  }
+  ADD_FAILURE() << "no ping alone on channel " << seed;
+  return {};
+}
+
+const rx::Ping* foundOnTone(const std::vector<rx::Ping>& found, const channel_sim::PingTruth& truth) {
+  for (const rx::Ping& ping : found)
+    if (std::abs(ping.toneHz - truth.toneHz) < 20 && ping.startSeconds < truth.startSeconds + truth.lengthSeconds &&
+        ping.startSeconds + ping.lengthSeconds > truth.startSeconds)
+      return &ping;
+  return nullptr;
+}
+
+// A long overdense burst with a weaker burst on a tone 150 Hz off beside it (too near to be
+// filtered out of the burst's samples) and a strong short ping 900 Hz off while it stands
+// (far enough): the strong ping is filtered out of the burst's samples, so the burst is
+// measured to its own end at its own strength, not cut at the strong ping's fade (its length
+// was read as 3.4 s of 8.5, its strength as the strong ping's, and live it was handed out
+// 5 s late).
+TEST(OverlappingPings, ANearNeighbourLeavesAFarStrongPingFilteredOut) {
+  channel_sim::Options noise;
+  noise.noiseOnly = true;
+  noise.seconds = 14;
+  noise.seed = 5;
+  pc::Sound sound = channel_sim::simulateChannel(noise).sound;
+  const PlacedPing burst = placePing(sound, channel_sim::KindChoice::overdense, 8.5, 2952, 7, 1.0, 61);
+  const PlacedPing neighbour = placePing(sound, channel_sim::KindChoice::overdense, 1.3, 2796, 5, 1.6, 62);
+  const PlacedPing strong = placePing(sound, channel_sim::KindChoice::underdense, 0.45, 2077, 20, 3.7, 63);
+  ASSERT_GT(burst.truth.lengthSeconds, 8);
+  (void)neighbour;
+
+  // Where the near neighbour stands the burst's keying is hard to read, so its start is not
+  // asked for here: its end and its strength are what the far ping had spoilt.
+  auto expectMeasured = [](const std::vector<rx::Ping>& found, const channel_sim::PingTruth& truth) {
+    SCOPED_TRACE("ping at " + std::to_string(truth.startSeconds) + " on " + std::to_string(truth.toneHz) + " Hz");
+    const rx::Ping* ping = foundOnTone(found, truth);
+    ASSERT_NE(ping, nullptr);
+    EXPECT_NEAR(ping->startSeconds + ping->lengthSeconds, truth.startSeconds + truth.lengthSeconds, 0.2);
+    EXPECT_NEAR(ping->strengthDb, truth.peakSnrDb, 3);
+  };
+  const std::vector<rx::Ping> whole = rx::findPings(sound);
+  expectMeasured(whole, burst.truth);
+  expectMeasured(whole, strong.truth);
+
+  // Live, the burst is handed out soon after its end, counted in sound fed.
+  rx::LiveFinder live(sound.sampleRate);
+  std::vector<rx::Ping> fed;
+  const size_t block = 120;  // 10 ms
+  for (size_t at = 0; at < sound.samples.size(); at += block) {
+    live.feed(sound.samples.data() + at, std::min(block, sound.samples.size() - at));
+    const double fedSeconds = double(std::min(at + block, sound.samples.size())) / sound.sampleRate;
+    for (rx::Ping& ping : live.takeEndedPings()) {
+      EXPECT_LT(fedSeconds - (ping.startSeconds + ping.lengthSeconds), 0.5) << "ping at " << ping.startSeconds;
+      fed.push_back(std::move(ping));
+    }
+  }
+  expectMeasured(fed, burst.truth);
+}
+
 // Live, a ping is handed out soon after its measured end (the screen must show it within
 // half a second), counted in sound fed, and one right at the start of the sound is found too.
 TEST(LiveFinder, HandsOutEachPingSoonAfterItsEndFromTheStart) {

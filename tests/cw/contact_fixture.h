@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -147,5 +148,29 @@ class ContactScenario {
  private:
   double startSeconds_ = 0;
 };
+
+// The ways out of a transmit period that the contact tests walk, each a script of keys from
+// the start of the period on, and what may be set before the run.
+inline void escMidPeriod(ContactScenario& c) { c.escAtClock("12:01:00"); }
+inline void ctrlRMidPeriodThenQuit(ContactScenario& c) {
+  c.keyAtClock("12:01:00", pc::keyCtrl('r'));
+  c.s.machine.keyWhenText("welcome to", pc::keyChar('q'));
+}
+// Typed during the identification, read when it ends.
+inline void eDuringTheIdentification(ContactScenario& c) { c.keyAtClock("12:00:01", pc::keyChar('e')); }
+inline void escLongAfterTheStopTime(ContactScenario& c) { c.escAtClock("12:20:00"); }
+inline void f8MidPeriodThenEscInTheReceivePeriod(ContactScenario& c) {
+  c.keyAtClock("12:01:00", pc::keyFunction(8));
+  c.escAtClock("12:02:00");
+}
+// F8 writes the period's record into an ms_log that cannot be written: the error handler
+// shows its text and waits for a key, then starts the program again; Q ends it.
+inline void f8IntoTheErrorHandlerThenQuit(ContactScenario& c) {
+  c.keyAtClock("12:01:00", pc::keyFunction(8));
+  c.keyAtClock("12:01:10", pc::keyChar(' '));
+  c.s.machine.keyWhenText("welcome to", pc::keyChar('q'));
+}
+inline void logIsAFolder(ContactScenario&) { std::filesystem::create_directory("ms_log"); }
+inline void nothingMore(ContactScenario&) {}
 
 }  // namespace contact

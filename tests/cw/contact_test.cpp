@@ -16,6 +16,14 @@
 namespace {
 
 using contact::ContactScenario;
+using contact::escMidPeriod;
+using contact::ctrlRMidPeriodThenQuit;
+using contact::eDuringTheIdentification;
+using contact::escLongAfterTheStopTime;
+using contact::f8MidPeriodThenEscInTheReceivePeriod;
+using contact::f8IntoTheErrorHandlerThenQuit;
+using contact::logIsAFolder;
+using contact::nothingMore;
 using contact::describe;
 using contact::secondsOfDay;
 using contact::Stretch;
@@ -543,30 +551,9 @@ struct WayOut {
   bool deviceFails = false;
 };
 
-void escMidPeriod(ContactScenario& c) { c.escAtClock("12:01:00"); }
-void ctrlRMidPeriodThenQuit(ContactScenario& c) {
-  c.keyAtClock("12:01:00", pc::keyCtrl('r'));
-  c.s.machine.keyWhenText("welcome to", pc::keyChar('q'));
-}
-// Typed during the identification, read when it ends.
-void eDuringTheIdentification(ContactScenario& c) { c.keyAtClock("12:00:01", pc::keyChar('e')); }
-void escLongAfterTheStopTime(ContactScenario& c) { c.escAtClock("12:20:00"); }
-void f8MidPeriodThenEscInTheReceivePeriod(ContactScenario& c) {
-  c.keyAtClock("12:01:00", pc::keyFunction(8));
-  c.escAtClock("12:02:00");
-}
-// F8 writes the period's record into an ms_log that cannot be written: the error handler
-// shows its text and waits for a key, then starts the program again; Q ends it.
-void f8IntoTheErrorHandlerThenQuit(ContactScenario& c) {
-  c.keyAtClock("12:01:00", pc::keyFunction(8));
-  c.keyAtClock("12:01:10", pc::keyChar(' '));
-  c.s.machine.keyWhenText("welcome to", pc::keyChar('q'));
-}
 void escInTheNextReceivePeriod(ContactScenario& c) { c.escAtClock("12:03:00"); }
-void logIsAFolder(ContactScenario&) { std::filesystem::create_directory("ms_log"); }
 // The keying device fails (a serial adapter pulled out) 13 s into the first period.
 void deviceFailsMidPeriod(ContactScenario&) { pc::failMemoryKeying(401); }
-void nothingMore(ContactScenario&) {}
 
 TEST(Contact, EveryWayOutOfATransmitPeriodLeavesTheKeyUp) {
   const std::string aborted = "              PROGRAM ABORTED @";

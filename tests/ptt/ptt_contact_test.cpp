@@ -34,6 +34,14 @@
 namespace {
 
 using contact::ContactScenario;
+using contact::escMidPeriod;
+using contact::ctrlRMidPeriodThenQuit;
+using contact::eDuringTheIdentification;
+using contact::escLongAfterTheStopTime;
+using contact::f8MidPeriodThenEscInTheReceivePeriod;
+using contact::f8IntoTheErrorHandlerThenQuit;
+using contact::logIsAFolder;
+using contact::nothingMore;
 using contact::secondsOfDay;
 
 // A stretch of keying on the back end's monotonic clock: from its first key-down to its
@@ -294,26 +302,6 @@ struct WayOut {
   bool errorHandlerRuns = false;
 };
 
-void escMidPeriod(ContactScenario& c) { c.escAtClock("12:01:00"); }
-void ctrlRMidPeriodThenQuit(ContactScenario& c) {
-  c.keyAtClock("12:01:00", pc::keyCtrl('r'));
-  c.s.machine.keyWhenText("welcome to", pc::keyChar('q'));
-}
-void eDuringTheIdentification(ContactScenario& c) { c.keyAtClock("12:00:01", pc::keyChar('e')); }
-void escLongAfterTheStopTime(ContactScenario& c) { c.escAtClock("12:20:00"); }
-void f8MidPeriodThenEscInTheReceivePeriod(ContactScenario& c) {
-  c.keyAtClock("12:01:00", pc::keyFunction(8));
-  c.escAtClock("12:02:00");
-}
-// F8 writes the period's record into an ms_log that cannot be written: the error handler
-// waits for a key inside the transmit period, then starts the program again.
-void f8IntoTheErrorHandlerThenQuit(ContactScenario& c) {
-  c.keyAtClock("12:01:00", pc::keyFunction(8));
-  c.keyAtClock("12:01:10", pc::keyChar(' '));
-  c.s.machine.keyWhenText("welcome to", pc::keyChar('q'));
-}
-void logIsAFolder(ContactScenario&) { std::filesystem::create_directory("ms_log"); }
-void nothingMore(ContactScenario&) {}
 
 TEST(PttContact, EveryWayOutOfATransmitPeriodSwitchesPushToTalkOff) {
   const std::vector<WayOut> rows = {

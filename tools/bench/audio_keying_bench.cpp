@@ -29,6 +29,7 @@
 #include "platform/keying.h"
 #include "platform/precise_clock.h"
 #include "platform/settings.h"
+#include "tools/bench/real_clock_backend.h"
 #ifdef VELKORA_HAVE_SDL_OUTPUT
 #include "platform/sdl_audio/sdl_output.h"
 #endif
@@ -43,20 +44,7 @@ struct Options {
   std::string output = "none";
 };
 
-class BenchBackend : public pc::Backend {
- public:
-  const char* name() const override { return "bench"; }
-  void present(const pc::ScreenModel&) override {}
-  bool pollKey(pc::KeyEvent&) override { return false; }
-  bool closed() override { return false; }
-  int64_t nowMicros() override { return pc::realtimeMicros(); }
-  int64_t monotonicMicros() override { return pc::steadyMicros(); }
-  void pass(int64_t micros) override { pc::passMicros(micros, nullptr); }
-  void idle(int64_t micros) override { pc::sleepMicros(micros); }
-  void tone(double) override {}
-  void bell() override {}
-  int runProgram(const std::vector<std::string>&) override { return 127; }
-};
+using BenchBackend = RealClockBackend;
 
 const char* const parisElements[] = {".--.", ".-", ".-.", "..", "..."};
 

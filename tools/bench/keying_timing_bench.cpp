@@ -52,6 +52,7 @@
 #include "platform/realtime.h"
 #include "platform/screen.h"
 #include "platform/precise_clock.h"
+#include "tools/bench/real_clock_backend.h"
 
 namespace {
 
@@ -116,13 +117,12 @@ class CursesSink {
   std::vector<pc::Cell> shown_;
 };
 
-class BenchBackend : public pc::Backend {
+class BenchBackend : public RealClockBackend {
  public:
   explicit BenchBackend(const std::string& present) {
     if (present == "curses") sink_ = std::make_unique<CursesSink>();
     if (present.rfind("busy:", 0) == 0) busyMicros_ = std::atoll(present.c_str() + 5);
   }
-  const char* name() const override { return "bench"; }
   void present(const pc::ScreenModel& model) override {
     int64_t start = pc::steadyMicros();
     if (sink_) sink_->render(model);
@@ -131,15 +131,6 @@ class BenchBackend : public pc::Backend {
     presentMicros += pc::steadyMicros() - start;
     ++presents;
   }
-  bool pollKey(pc::KeyEvent&) override { return false; }
-  bool closed() override { return false; }
-  int64_t nowMicros() override { return pc::realtimeMicros(); }
-  int64_t monotonicMicros() override { return pc::steadyMicros(); }
-  void pass(int64_t micros) override { pc::passMicros(micros, nullptr); }
-  void idle(int64_t micros) override { pc::sleepMicros(micros); }
-  void tone(double) override {}
-  void bell() override {}
-  int runProgram(const std::vector<std::string>&) override { return 127; }
 
   int64_t presentMicros = 0;
   int presents = 0;

@@ -5,7 +5,6 @@
 // what writing a whole 2.5-minute period would cost if it were done there instead.
 // Prints medians of several runs.
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -21,26 +20,15 @@
 #include "platform/precise_clock.h"
 #include "platform/wav_file.h"
 #include "platform/whole_file.h"
+#include "tools/bench/real_clock_backend.h"
 
 namespace {
 
-// A machine with real clocks and nothing else.
-class ClockOnly : public pc::Backend {
+// A machine with real clocks and nothing else; its waits sleep, so the core's share
+// measured is the recording's alone.
+class ClockOnly : public RealClockBackend {
  public:
-  const char* name() const override { return "clock only"; }
-  void present(const pc::ScreenModel&) override {}
-  bool pollKey(pc::KeyEvent&) override { return false; }
-  bool closed() override { return false; }
-  int64_t nowMicros() override {
-    timespec t{};
-    clock_gettime(CLOCK_REALTIME, &t);
-    return int64_t(t.tv_sec) * 1'000'000 + t.tv_nsec / 1000;
-  }
-  int64_t monotonicMicros() override { return pc::steadyMicros(); }
-  void pass(int64_t micros) override { usleep(useconds_t(micros)); }
-  void tone(double) override {}
-  void bell() override {}
-  int runProgram(const std::vector<std::string>&) override { return 0; }
+  void pass(int64_t micros) override { pc::sleepMicros(micros); }
 };
 
 // Noise in 40-ms blocks at the capture rate, on a thread of its own, paced by the clock.
